@@ -1,0 +1,28 @@
+// BIOS tick counter derived from the machine's refresh clock.
+#include "platform/bios.h"
+
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace {
+bool readSinceBoundary = false;
+}
+
+void noteFrameBoundary() {
+    readSinceBoundary = false;
+}
+
+uint32_t biosTicksAfterRefreshes(uint64_t refreshes) {
+    // ticks = refreshes / 70.086 Hz * (1193182 / 65536) Hz
+    return static_cast<uint32_t>(refreshes * 1193182ull * 1000ull / (65536ull * 70086ull));
+}
+
+uint32_t biosTickCount() {
+    Machine& machine = currentMachine();
+    if (readSinceBoundary) {
+        machine.frameBoundary();
+    }
+    readSinceBoundary = true;
+    uint64_t ticks = uint64_t{machine.biosTickOrigin()} + biosTicksAfterRefreshes(machine.refreshes());
+    return static_cast<uint32_t>(ticks % biosTicksPerDay);
+}

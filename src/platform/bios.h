@@ -1,0 +1,16 @@
+// The BIOS timer tick counter: ticks since midnight at 1193182 / 65536 Hz
+// (about 18.2 per second), restarting at 0 after 1573040 ticks (a day).
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t biosTicksPerDay = 0x1800B0;
+
+// The current tick count. The machine's clock is the display refresh, so the
+// count follows it. A loop that reads the counter again without a frame
+// boundary in between is waiting on it: such a read first waits for the next
+// refresh, so polling never spins.
+uint32_t biosTickCount();
+
+// Ticks passed after the given number of display refreshes (70.086 Hz).
+uint32_t biosTicksAfterRefreshes(uint64_t refreshes);

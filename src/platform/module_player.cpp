@@ -1,0 +1,65 @@
+// libopenmpt behind ModulePlayer: dither off, no looping, so the same module
+// always renders the same samples.
+#include "platform/module_player.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <libopenmpt/libopenmpt.hpp>
+
+std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "Unable to open file";
+        return nullptr;
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::unique_ptr<ModulePlayer> player(new ModulePlayer);
+    try {
+        player->module = std::make_unique<openmpt::module>(bytes);
+        player->module->set_repeat_count(0);
+        player->module->ctl_set_integer("dither", 0);
+    } catch (const std::exception&) {
+        error = "Invalid module file";
+        return nullptr;
+    }
+    player->configure(44100, true, true);
+    return player;
+}
+
+ModulePlayer::~ModulePlayer() = default;
+
+void ModulePlayer::configure(int mixingRate, bool stereoOutput, bool interpolation) {
+    rate = mixingRate;
+    stereo = stereoOutput;
+    module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, interpolation ? 0 : 1);
+}
+
+std::size_t ModulePlayer::render(int16_t* out, std::size_t frames) {
+    std::size_t done = 0;
+    if (!finished) {
+        // libopenmpt renders at most a bounded count per call; loop until the
+        // request is met or the module ends.
+        while (done < frames) {
+            std::size_t n = stereo ? module->read_interleaved_stereo(rate, frames - done, out + 2 * done)
+                                   : module->read(rate, frames - done, out + done);
+            if (n == 0) {
+                finished = true;
+                break;
+            }
+            done += n;
+        }
+    }
+    std::fill(out + done * channels(), out + frames * channels(), int16_t{0});
+    return done;
+}
+
+int32_t ModulePlayer::order() const { return module->get_current_order(); }
+int32_t ModulePlayer::pattern() const { return module->get_current_pattern(); }
+int32_t ModulePlayer::row() const { return module->get_current_row(); }
+int32_t ModulePlayer::orderCount() const { return module->get_num_orders(); }
+double ModulePlayer::durationSeconds() const { return module->get_duration_seconds(); }

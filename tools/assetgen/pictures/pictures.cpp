@@ -1,0 +1,4 @@
+// Placeholder until the painter lands: writes nothing.
+#include "pictures/pictures.h"
+
+bool writePictures(const std::string&) { return true; }
