@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libopenmpt-dev libxmp-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
