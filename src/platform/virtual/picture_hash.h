@@ -1,0 +1,11 @@
+// A 64-bit fingerprint of a displayed 320 x 200 picture, for traces and tests.
+#pragma once
+
+#include <cstdint>
+
+struct DisplayMemory;
+
+// FNV-1a over the 64000 pixels (0x00RRGGBB, little-endian bytes).
+uint64_t hashPicture(const uint32_t* picture);
+// The picture the display memory shows, hashed.
+uint64_t hashDisplay(const DisplayMemory& display);
