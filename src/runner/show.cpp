@@ -142,7 +142,9 @@ void startUp(int argc, const char* const* argv) {
     if (!soundPlayModule(musicModule, 0)) kitError();
 }
 
-void runParts() {
+}  // namespace
+
+void runPartLoop() {
     if (partCount == 0) return;
     int i = 0;
     bool finished = false;
@@ -168,6 +170,8 @@ void runParts() {
     }
 }
 
+namespace {
+
 void shutDown() {
     if (!soundStopModule(musicModule)) kitError();
     if (!soundFreeModule(musicModule)) kitError();
@@ -192,7 +196,7 @@ int runShow(int argc, const char* const* argv) {
     resetProgramState();
     try {
         startUp(argc, argv);
-        runParts();
+        runPartLoop();
         shutDown();
         return 0;
     } catch (const ProgramEnd& end) {

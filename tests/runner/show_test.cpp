@@ -1,0 +1,271 @@
+// The program's start-up, notices, exit statuses and the keys between parts,
+// on the virtual machine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/video.h"
+#include "platform/virtual/virtual_machine.h"
+#include "runner/music_clock.h"
+#include "runner/part_table.h"
+#include "runner/show.h"
+#include "support/show_folder.h"
+#include "support/virtual_show.h"
+
+namespace {
+
+std::vector<ScriptedKey> keysAt(uint32_t refresh, std::initializer_list<int> codes) {
+    std::vector<ScriptedKey> keys;
+    for (int code : codes) keys.push_back({refresh, code});
+    return keys;
+}
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool display;
+    bool soundCard;
+    int32_t refreshRate;
+    std::vector<ScriptedKey> keys;
+    int status;
+    std::string output;   // the start of the console output
+};
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!generatedPicturesExist()) GTEST_SKIP() << "the build has not generated the pictures";
+    }
+};
+
+TEST_F(StartUp, SwitchesNoticesAndExitStatuses) {
+    const std::string vbeNotice =
+        "no univ no 32\nget a driver at http://www.scitechsoft.com/\npress x if you still want to see this.\n";
+    const std::string dialog = "MIDAS Sound System v0.7.b1 configuration\n";
+    const StartCase cases[] = {
+        {"plain start", {}, true, true, 70086, {}, 0, "Loading music\n"},
+        {"twice tsadam", {"-jamaikanbong", "-jamaikanbong"}, true, true, 70086, {}, 0,
+         "tsadam.\ntsadam.\nLoading music\n"},
+        {"refused after tsadam", {"-jamaikanbong", "-x", "-jamaikanbong"}, true, true, 70086, {}, 0,
+         "tsadam.\nj\xC3\xA4h\xC3\xA4h.\n"},
+        {"capital S refused", {"-Sound"}, true, true, 70086, {}, 0, "j\xC3\xA4h\xC3\xA4h.\n"},
+        {"no VBE, declined", {}, false, true, 70086, keysAt(0, {'q'}), 1, vbeNotice},
+        {"no VBE, end of input", {}, false, true, 70086, {}, 1, vbeNotice},
+        {"no VBE, X", {}, false, true, 70086, keysAt(0, {'X'}), 0, vbeNotice + "Loading music\n"},
+        {"grey switch skips the VBE query and opens the dialog", {"-skateboardingisnotacrime"}, false, true,
+         70086, keysAt(0, {13}), 0, dialog},
+        {"-s opens the dialog, left", {"-s"}, true, true, 70086, keysAt(0, {27}), 0, dialog},
+        {"-setup opens the dialog, confirmed", {"-setup"}, true, true, 70086, keysAt(0, {13}), 0, dialog},
+        {"no card: the dialog", {}, true, false, 70086, keysAt(0, {27}), 0, dialog},
+        {"refresh not measurable, Escape", {}, true, true, 0, keysAt(0, {27}), 0,
+         "the screen it hums"},
+        {"refresh not measurable, other key", {}, true, true, 0, keysAt(0, {' '}), 0, "the screen it hums"},
+    };
+    for (const StartCase& c : cases) {
+        TemporaryShowFolder folder(1);
+        VirtualMachineOptions options;
+        options.graphicalDisplay = c.display;
+        options.soundCard = c.soundCard;
+        options.refreshRateMilliHertz = c.refreshRate;
+        options.keys = c.keys;
+        ShowRun run = runShowVirtually(c.args, options);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.output.substr(0, c.output.size()), c.output) << c.name << "\n" << run.output;
+        bool normalEnd = c.status == 0 && run.output.find("Loading music") != std::string::npos;
+        EXPECT_EQ(run.output.size() >= 6 && run.output.substr(run.output.size() - 6) == "quboz\n", normalEnd)
+            << c.name << "\n" << run.output;
+    }
+}
+
+TEST_F(StartUp, DialogLeftPrintsB) {
+    TemporaryShowFolder folder(1);
+    VirtualMachineOptions options;
+    options.keys = keysAt(0, {27});
+    ShowRun run = runShowVirtually({"-s"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\nb.\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Loading music"), std::string::npos);
+}
+
+TEST_F(StartUp, RefreshNoticeEndsWithSignature) {
+    TemporaryShowFolder folder(1);
+    VirtualMachineOptions options;
+    options.refreshRateMilliHertz = 0;
+    options.keys = keysAt(0, {27});
+    ShowRun run = runShowVirtually({}, options);
+    EXPECT_EQ(run.status, 0);
+    const std::string tail = "\n\nTry synchronizing to your display refresh. It's a kick!\n\n-QUBOX\n\n";
+    ASSERT_GE(run.output.size(), tail.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail) << run.output;
+}
+
+TEST_F(StartUp, KitFailuresEndWithMidasErrorAnd255) {
+    {
+        TemporaryShowFolder folder(0);  // no module at all
+        ShowRun run = runShowVirtually({}, {});
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, "Loading music\nMIDAS error: Unable to open file\n");
+    }
+    {
+        TemporaryShowFolder folder(1);
+        VirtualMachineOptions options;
+        options.audioOpenFails = true;
+        ShowRun run = runShowVirtually({}, options);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output.rfind("MIDAS error: Unable to open sound output", 0), 0u) << run.output;
+    }
+}
+
+TEST_F(StartUp, GreyModeWhenAskedOrWithoutDisplay) {
+    TemporaryShowFolder folder(1);
+    VirtualMachineOptions options;
+    options.graphicalDisplay = false;
+    options.keys = keysAt(0, {'x'});
+    bool sawGrey = false;
+    ShowRun run = runShowVirtually({}, options, [&](uint32_t, const uint32_t*) {
+        sawGrey = sawGrey || displayMemory().mode == DisplayMode::vga;
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(sawGrey);
+    // Colour registers 0..191 are greys j / 3; 192.. keep the default palette.
+    EXPECT_EQ(displayMemory().palette[190][0], 63);
+    EXPECT_EQ(displayMemory().palette[100][1], 33);
+    EXPECT_EQ(displayMemory().palette[192][0], defaultVgaPalette()[192][0]);
+}
+
+// ---- the keys between parts ----------------------------------------------------
+
+std::vector<int> partLog;
+
+// A part that draws frames until a key is waiting or its end mark is reached,
+// logging which part ran.
+template <int index>
+void loggingPart(int32_t endPosition, int32_t endRow) {
+    partLog.push_back(index);
+    while (!keyWaiting() && !musicReached(endPosition, endRow)) {
+    }
+}
+
+struct LoopCase {
+    const char* name;
+    std::vector<ScriptedKey> keys;
+    std::vector<int> expected;
+};
+
+TEST(PartLoop, KeysBetweenParts) {
+    // Each part ends by itself after 10 refreshes (the music runs 1 row per
+    // refresh here); keys cut parts short.
+    const LoopCase cases[] = {
+        {"no keys", {}, {0, 1, 2}},
+        {"plus in every part", {{2, '+'}, {4, '+'}, {6, '+'}}, {0, 1, 2}},
+        {"minus in part one runs it again", {{2, '-'}}, {0, 0, 1, 2}},
+        {"minus in part two goes back", {{12, '-'}}, {0, 1, 0, 1, 2}},
+        {"escape in part two", {{12, 27}}, {0, 1}},
+        {"space restarts", {{12, ' '}}, {0, 1, 1, 2}},
+        {"an arrow restarts twice", {{12, 0}, {12, 77}}, {0, 1, 1, 1, 2}},
+        {"any key in the last part ends the show", {{25, '-'}}, {0, 1, 2}},
+    };
+    for (const LoopCase& c : cases) {
+        VirtualMachineOptions options;
+        options.keys = c.keys;
+        VirtualMachine machine(options);
+        installMachine(&machine);
+        displayOpenTrueColour(320, 200, 32);
+        partLog.clear();
+        for (efu& entry : partTable) entry = efu();
+        // End marks at rows 10, 20, 30 of the refresh-driven clock below.
+        partTable[0] = efu(loggingPart<0>, 0, 10);
+        partTable[1] = efu(loggingPart<1>, 0, 20);
+        partTable[2] = efu(loggingPart<2>, 0, 30);
+        partCount = 3;
+        musicPosition = 0;
+        musicRow = 0;
+        machine.startRefreshTimer([] { musicRow.fetch_add(1); });
+        runPartLoop();
+        EXPECT_EQ(partLog, c.expected) << c.name;
+    }
+}
+
+TEST(PartLoop, EmptyTableSkipsTheLoop) {
+    VirtualMachine machine;
+    installMachine(&machine);
+    partCount = 0;
+    runPartLoop();
+    EXPECT_EQ(machine.refreshes(), 0u);
+}
+
+// ---- pacing ---------------------------------------------------------------------
+
+TEST(Pacing, OneRefreshPerKeyTestInGraphicsNoneInText) {
+    VirtualMachine machine;
+    installMachine(&machine);
+    for (int i = 0; i < 5; ++i) keyWaiting();
+    EXPECT_EQ(machine.refreshes(), 0u) << "text mode keeps no frames";
+    displayOpenTrueColour(320, 200, 32);
+    std::vector<uint32_t> shown;
+    machine.onRefresh = [&](uint32_t refresh, const DisplayMemory&) { shown.push_back(refresh); };
+    for (int i = 0; i < 7; ++i) keyWaiting();
+    EXPECT_EQ(machine.refreshes(), 7u);
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(Pacing, PollingTheTickCounterWaitsForRefreshes) {
+    VirtualMachine machine;
+    installMachine(&machine);
+    displayOpenTrueColour(320, 200, 32);
+    uint32_t start = biosTickCount();
+    while (biosTickCount() - start < 20) {
+    }
+    // 20 ticks of 1/18.2065 s at 70.086 refreshes per second.
+    EXPECT_EQ(machine.refreshes(), 77u);
+    EXPECT_EQ(biosTicksAfterRefreshes(70086), 18206u) << "a thousand seconds of refreshes in ticks";
+}
+
+TEST(Pacing, TickCounterRestartsAtMidnight) {
+    VirtualMachineOptions options;
+    options.biosTickOrigin = biosTicksPerDay - 2;
+    VirtualMachine machine(options);
+    installMachine(&machine);
+    displayOpenTrueColour(320, 200, 32);
+    EXPECT_EQ(biosTickCount(), biosTicksPerDay - 2);
+    for (int i = 0; i < 8; ++i) keyWaiting();
+    EXPECT_EQ(biosTickCount(), 0u);
+}
+
+// ---- console -------------------------------------------------------------------
+
+TEST(Console, CodePage437ToUtf8) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"quboz", "quboz"},
+        {"j\x84h\x84h.", "j\xC3\xA4h\xC3\xA4h."},
+        {"\x81\x94\xE1", "\xC3\xBC\xC3\xB6\xC3\x9F"},
+        {"\xB0\xDB", "\xE2\x96\x91\xE2\x96\x88"},
+        {"\xFF", "\xC2\xA0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.in), c.out);
+}
+
+TEST(Console, KeysComeInScriptOrderAndEndWithZero) {
+    VirtualMachineOptions options;
+    options.keys = {{0, 'a'}, {0, 0}, {0, 72}, {3, 27}};
+    VirtualMachine machine(options);
+    installMachine(&machine);
+    EXPECT_TRUE(keyWaiting());
+    EXPECT_EQ(readKey(), 'a');
+    EXPECT_EQ(readKey(), 0);
+    EXPECT_EQ(readKey(), 72);
+    displayOpenTrueColour(320, 200, 32);
+    EXPECT_FALSE(keyWaiting());
+    EXPECT_FALSE(keyWaiting());
+    EXPECT_TRUE(keyWaiting()) << "the Escape of refresh 3";
+    EXPECT_EQ(readKey(), 27);
+    EXPECT_EQ(readKey(), 0) << "end of input";
+}
+
+}  // namespace
