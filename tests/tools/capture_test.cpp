@@ -1,0 +1,143 @@
+// The capture tool: options, and its outputs on a short module (trace, PNG
+// frames, WAV, video).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+
+#include "capture.h"
+#include "capture_outputs.h"
+#include "support/show_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<CaptureOptions> parse(std::vector<std::string> args, std::string& error) {
+    std::vector<const char*> argv{"demo-capture"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return parseCaptureOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(CaptureOptions, KeysAndSwitches) {
+    std::string error;
+    auto options = parse({"--keys", "5:+,7:esc,9:left,10:,,11:f1", "--until", "99", "--no-vbe", "--frames", "out",
+                          "--from", "3", "--to", "8", "--every", "2", "--", "-s", "-jamaikanbong"},
+                         error);
+    ASSERT_TRUE(options) << error;
+    std::vector<std::pair<uint32_t, int>> keys;
+    for (const ScriptedKey& key : options->keys) keys.emplace_back(key.refresh, key.code);
+    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, int>>{
+                        {5, '+'}, {7, 27}, {9, 0}, {9, 75}, {10, ','}, {11, 0}, {11, 59}, {99, 27}}));
+    EXPECT_TRUE(options->noVbe);
+    EXPECT_FALSE(options->noSoundCard);
+    EXPECT_EQ(options->framesDir, "out");
+    EXPECT_EQ(options->from, 3u);
+    EXPECT_EQ(options->to, 8u);
+    EXPECT_EQ(options->every, 2u);
+    EXPECT_EQ(options->showArgs, (std::vector<std::string>{"-s", "-jamaikanbong"}));
+}
+
+TEST(CaptureOptions, RefusesWhatItDoesNotUnderstand) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--keys", "5"}, {"--keys", "x:a"}, {"--keys", "5:home"}, {"--every", "0"},
+        {"--until", "-1"}, {"--out", "film.avi"}, {"--wav"}, {"--from", "ten"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+std::vector<std::string> lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class CaptureRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!generatedPicturesExist()) GTEST_SKIP() << "the build has not generated the pictures";
+        outputs = fs::temp_directory_path() / ("capture-test-" + std::to_string(::getpid()));
+        fs::create_directories(outputs);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(outputs, ignored);
+    }
+    int capture(std::vector<std::string> args) {
+        std::string error;
+        auto options = parse(std::move(args), error);
+        EXPECT_TRUE(options) << error;
+        return options ? runCapture(*options) : -1;
+    }
+    fs::path outputs;
+};
+
+TEST_F(CaptureRun, TraceIsRepeatableAndFramesMatchIt) {
+    TemporaryShowFolder folder(2);
+    std::string trace1 = (outputs / "one.csv").string();
+    std::string trace2 = (outputs / "two.csv").string();
+    std::string frames = (outputs / "frames").string();
+    std::string wav = (outputs / "sound.wav").string();
+    ASSERT_EQ(capture({"--trace", trace1, "--frames", frames, "--from", "100", "--to", "110", "--every", "5",
+                       "--wav", wav}),
+              0);
+    ASSERT_EQ(capture({"--trace", trace2}), 0);
+    std::vector<std::string> one = lines(trace1);
+    EXPECT_EQ(one, lines(trace2)) << "the same run twice gives the same trace";
+    ASSERT_GT(one.size(), 600u) << "the title alone lasts about 146 ticks";
+    EXPECT_EQ(one[0], "refresh,part,refreshCount,position,row,hash");
+    // Refresh numbers count from 0, one row each.
+    for (size_t i = 1; i < one.size(); ++i) ASSERT_EQ(one[i].rfind(std::to_string(i - 1) + ",", 0), 0u);
+
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(frames)) written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"000100.png", "000105.png", "000110.png"}));
+
+    // The WAV holds 44100 stereo frames per 70.086 refreshes.
+    std::ifstream in(wav, std::ios::binary);
+    std::array<char, 44> header{};
+    in.read(header.data(), 44);
+    EXPECT_EQ(std::string(header.data(), 4), "RIFF");
+    uint32_t dataBytes;
+    std::memcpy(&dataBytes, header.data() + 40, 4);
+    uint64_t refreshes = one.size() - 1;
+    uint64_t expectedFrames = refreshes * 44100 * 1000 / 70086;
+    EXPECT_NEAR(static_cast<double>(dataBytes / 4), static_cast<double>(expectedFrames), 1000.0);
+}
+
+TEST_F(CaptureRun, VideoHasTheShowsLength) {
+    TemporaryShowFolder folder(1);
+    std::string video = (outputs / "show.mkv").string();
+    std::string trace = (outputs / "trace.csv").string();
+    ASSERT_EQ(capture({"--out", video, "--trace", trace}), 0);
+    double refreshes = static_cast<double>(lines(trace).size() - 1);
+    std::string probe = (outputs / "probe.txt").string();
+    std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "' > '" +
+                          probe + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(probe);
+    double seconds = 0;
+    in >> seconds;
+    EXPECT_NEAR(seconds, refreshes / 70.086, 0.2);
+    command = "ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 '" + video +
+              "' > '" + probe + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(lines(probe).at(0), "1280,960");
+}
+
+}  // namespace
