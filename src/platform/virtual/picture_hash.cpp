@@ -8,11 +8,8 @@
 uint64_t hashPicture(const uint32_t* picture) {
     uint64_t hash = 0xcbf29ce484222325ull;
     for (int i = 0; i < displayWidth * displayHeight; ++i) {
-        uint32_t value = picture[i];
-        for (int b = 0; b < 4; ++b) {
-            hash ^= (value >> (8 * b)) & 0xFF;
-            hash *= 0x100000001b3ull;
-        }
+        hash ^= picture[i];
+        hash *= 0x100000001b3ull;
     }
     return hash;
 }
