@@ -6,7 +6,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan bench fuzz clean
+.PHONY: all deps build run test test-release test-asan test-fuzz bench fuzz clean
 
 all: build
 
@@ -20,7 +20,7 @@ build: deps
 run: build
 	cd $(BUILD)/show && ../demo $(ARGS)
 
-test: test-release test-asan
+test: test-release test-fuzz test-asan
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -31,8 +31,27 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The Targa reader under libFuzzer with AddressSanitizer and UBSan, built with
+# clang directly; `make fuzz` runs it FUZZ_SECONDS, `make test` briefly.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CXX ?= clang++
+
+$(FUZZ_BUILD)/targa_fuzz: fuzz/targa_fuzz.cpp src/image/targa.cpp src/image/targa.h | deps
+	mkdir -p $(FUZZ_BUILD)
+	$(FUZZ_CXX) -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+	  -Isrc fuzz/targa_fuzz.cpp src/image/targa.cpp -o $@
+
+fuzz: $(FUZZ_BUILD)/targa_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/targa_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=20 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/seeds
+
+test-fuzz:
+	$(MAKE) fuzz FUZZ_SECONDS=20
+
 bench: build
 	cd $(BUILD)/show && ../show_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,7 +9,8 @@
 class Image {
 public:
     // Reads the picture at a DOS path such as "gfx\digi.tga". A file that
-    // cannot be opened, or of an image type that is not read, ends the program.
+    // cannot be opened, of an image type that is not read, or of a size no
+    // picture of the show could have, ends the program.
     explicit Image(const char* path);
     ~Image();
     Image(const Image&) = delete;

@@ -24,47 +24,59 @@ std::vector<std::string> splitPath(const std::string& path) {
     return parts;
 }
 
-bool exists(const std::string& path) {
+bool isFolder(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The entry of dir whose name equals name ignoring case, or "".
-std::string matchInFolder(const std::string& dir, const std::string& name) {
-    DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (folder == nullptr) return "";
-    std::string found;
-    while (dirent* entry = ::readdir(folder)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = entry->d_name;
-            break;
+// DOS opens files, not folders: anything but a folder counts as a file.
+bool isFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder == "/") return folder + name;
+    return folder + "/" + name;
+}
+
+// The entries of folder whose names equal name ignoring case, the exact
+// spelling first.
+std::vector<std::string> spellingsIn(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found{name};
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) return found;
+    while (dirent* entry = ::readdir(listing)) {
+        if (name != entry->d_name && ::strcasecmp(entry->d_name, name.c_str()) == 0) found.push_back(entry->d_name);
+    }
+    ::closedir(listing);
+    return found;
+}
+
+// The path of parts[index..] under folder, trying every spelling of each
+// part (so "gfx" and "GFX" side by side are both searched), or "".
+std::string resolve(const std::string& folder, const std::vector<std::string>& parts, std::size_t index) {
+    bool last = index + 1 == parts.size();
+    for (const std::string& spelling : spellingsIn(folder, parts[index])) {
+        std::string path = join(folder, spelling);
+        if (last) {
+            if (isFile(path)) return path;
+        } else if (isFolder(path)) {
+            std::string found = resolve(path, parts, index + 1);
+            if (!found.empty()) return found;
         }
     }
-    ::closedir(folder);
-    return found;
+    return "";
 }
 
 }  // namespace
 
 std::string findDosFile(const std::string& dosPath) {
-    bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
     std::vector<std::string> parts = splitPath(dosPath);
     if (parts.empty()) return "";
-    std::string exact = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) exact += (i ? "/" : "") + parts[i];
-    if (exists(exact)) return exact;
-
-    std::string path = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string candidate = path + (i && !path.empty() && path != "/" ? "/" : "") + parts[i];
-        if (!exists(candidate)) {
-            std::string match = matchInFolder(path, parts[i]);
-            if (match.empty()) return "";
-            candidate = path + (i && !path.empty() && path != "/" ? "/" : "") + match;
-        }
-        path = candidate;
-    }
-    return path;
+    bool absolute = dosPath[0] == '\\' || dosPath[0] == '/';
+    return resolve(absolute ? "/" : "", parts, 0);
 }
 
 std::FILE* openDosFile(const std::string& dosPath) {

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-// The path on this machine for a DOS path, or "" when no file matches.
+// The path on this machine for a DOS path, or "" when no file matches (a
+// folder is not a file).
 std::string findDosFile(const std::string& dosPath);
 // Opens the file for reading as raw bytes; nullptr when there is none.
 std::FILE* openDosFile(const std::string& dosPath);

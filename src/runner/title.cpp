@@ -2,7 +2,9 @@
 // not running yet.
 #include "runner/title.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -25,8 +27,14 @@ int32_t ticksSince(uint32_t start) {
 }  // namespace
 
 void titleFade() {
+    // The title picture is 320 x 200 true colour, exactly the frame; a
+    // smaller one is copied as far as it goes and the frame's rest is black.
     const auto* title = static_cast<const Image*>(assets[5]);
-    std::memcpy(frame, title->pixels, 256000);
+    std::size_t frameBytes = std::size_t(screenWidth) * std::size_t(screenHeight) * std::size_t(screenBytesPerPixel);
+    std::size_t titleBytes = std::size_t(title->width) * std::size_t(title->height) * std::size_t(title->bytesPerPixel);
+    std::size_t copied = std::min(frameBytes, titleBytes);
+    std::memcpy(frame, title->pixels, copied);
+    std::memset(reinterpret_cast<uint8_t*>(frame) + copied, 0, frameBytes - copied);
 
     uint32_t start = biosTickCount();
     float angle = 0.0f;
