@@ -15,7 +15,7 @@ enum class DisplayMode { text, trueColour, vga };
 
 // Settings chosen in the sound setup dialog (or by detection).
 struct SoundSettings {
-    int device = 0;            // index into Machine::audioDevices(); -1 = no sound
+    int device = 0;            // index into Machine::audioOutputs(); -1 = no sound
     int mixingRate = 44100;    // Hz
     bool stereo = true;
     bool interpolation = true;
@@ -61,6 +61,9 @@ public:
 
     // Sound output.
     virtual std::vector<std::string> audioDevices() = 0;  // real devices only
+    // The outputs the setup dialog offers: the real devices first, then any
+    // output asked for explicitly that is no sound card (a file writer).
+    virtual std::vector<std::string> audioOutputs() { return audioDevices(); }
     virtual bool soundSetupDialog(SoundSettings& settings) = 0;
     // Opens the output for the given settings; false with a message on failure.
     virtual bool openAudio(const SoundSettings& settings, std::string& error) = 0;

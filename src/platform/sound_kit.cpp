@@ -3,6 +3,7 @@
 #include "platform/sound_kit.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,17 @@ struct KitState {
 
 KitState kit;
 
+// The refresh callbacks run on the machine's timer, which may be a thread of
+// its own; every kit operation holds this lock so that the callbacks and the
+// show's own kit calls never overlap. Recursive: a callback calls the kit.
+std::recursive_mutex kitLock;
+
+using KitGuard = std::lock_guard<std::recursive_mutex>;
+
 void fireCallbacks() {
+    KitGuard guard(kitLock);
+    // A tick already under way when the callbacks were removed calls nothing.
+    if (!kit.timerInstalled) return;
     for (RefreshCallback callback : kit.callbacks) {
         if (callback != nullptr) callback();
     }
@@ -47,16 +58,19 @@ bool owns(SoundModule module) {
 }  // namespace
 
 void resetSoundKit() {
+    KitGuard guard(kitLock);
     kit = KitState{};
 }
 
 bool soundStartUp() {
+    KitGuard guard(kitLock);
     kit.started = true;
     kit.lastError = soundOk;
     return true;
 }
 
 bool soundDetectCard() {
+    KitGuard guard(kitLock);
     if (!kit.started) return fail(soundErrorNotStarted);
     std::vector<std::string> devices = currentMachine().audioDevices();
     if (devices.empty()) return false;
@@ -67,6 +81,7 @@ bool soundDetectCard() {
 }
 
 bool soundSetupDialog() {
+    KitGuard guard(kitLock);
     if (!kit.started) return fail(soundErrorNotStarted);
     SoundSettings chosen = kit.settings;
     if (!currentMachine().soundSetupDialog(chosen)) {
@@ -83,6 +98,7 @@ int32_t soundMeasureRefreshRate() {
 }
 
 bool soundInit() {
+    KitGuard guard(kitLock);
     if (!kit.started) return fail(soundErrorNotStarted);
     if (!kit.configured) {
         kit.settings = SoundSettings{};
@@ -96,6 +112,7 @@ bool soundInit() {
 }
 
 SoundModule soundLoadModule(const char* fileName) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) {
         fail(soundErrorNotInitialised);
         return nullptr;
@@ -113,6 +130,7 @@ SoundModule soundLoadModule(const char* fileName) {
 
 bool soundSetRefreshCallbacks(int32_t milliHertz, bool displaySync, RefreshCallback first,
                               RefreshCallback second, RefreshCallback third) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     if (milliHertz <= 0) return fail(soundErrorTimer);
     kit.callbacks[0] = first;
@@ -124,6 +142,7 @@ bool soundSetRefreshCallbacks(int32_t milliHertz, bool displaySync, RefreshCallb
 }
 
 bool soundPlayModule(SoundModule module, int extraChannels) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     if (!owns(module)) return fail(soundErrorBadModule);
     if (kit.playing != nullptr) currentMachine().stopPlayer();
@@ -133,6 +152,7 @@ bool soundPlayModule(SoundModule module, int extraChannels) {
 }
 
 bool soundGetPlayStatus(PlayStatus* status) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     HeardPosition heard = kit.playing != nullptr ? currentMachine().heardPosition() : HeardPosition{};
     status->position = heard.position;
@@ -143,6 +163,7 @@ bool soundGetPlayStatus(PlayStatus* status) {
 }
 
 bool soundStopModule(SoundModule module) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     if (kit.playing == nullptr || kit.playing != module) return fail(soundErrorNotPlaying);
     currentMachine().stopPlayer();
@@ -151,6 +172,7 @@ bool soundStopModule(SoundModule module) {
 }
 
 bool soundFreeModule(SoundModule module) {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     for (auto it = kit.modules.begin(); it != kit.modules.end(); ++it) {
         if (it->get() == module) {
@@ -166,6 +188,7 @@ bool soundFreeModule(SoundModule module) {
 }
 
 bool soundRemoveRefreshCallbacks() {
+    KitGuard guard(kitLock);
     if (!kit.initialised) return fail(soundErrorNotInitialised);
     if (kit.timerInstalled) currentMachine().stopRefreshTimer();
     kit.timerInstalled = false;
@@ -173,6 +196,7 @@ bool soundRemoveRefreshCallbacks() {
 }
 
 bool soundClose() {
+    KitGuard guard(kitLock);
     Machine& machine = currentMachine();
     if (kit.playing != nullptr) machine.stopPlayer();
     if (kit.timerInstalled) machine.stopRefreshTimer();
@@ -184,10 +208,12 @@ bool soundClose() {
 }
 
 int soundLastError() {
+    KitGuard guard(kitLock);
     return kit.lastError;
 }
 
 const char* soundErrorMessage(int code) {
+    KitGuard guard(kitLock);
     static const char* const messages[soundErrorCount] = {
         "OK",
         "Sound system not started",

@@ -111,6 +111,10 @@ void displayClose() {
 }
 
 void displayPicture(uint32_t* out) {
+    displayPictureOf(memory, out);
+}
+
+void displayPictureOf(const DisplayMemory& memory, uint32_t* out) {
     constexpr int pixels = displayWidth * displayHeight;
     if (memory.mode == DisplayMode::trueColour) {
         for (int i = 0; i < pixels; ++i) {

@@ -48,6 +48,8 @@ void displayClose();
 // through its palette (six-bit values widened to eight bits). Black in text
 // mode.
 void displayPicture(uint32_t* out);
+// The same for a copy of display memory (a machine's hand-off to its screen).
+void displayPictureOf(const DisplayMemory& display, uint32_t* out);
 
 // Machine-side bookkeeping: called at every frame boundary.
 void noteFrameBoundary();

@@ -1,10 +1,404 @@
-// The real machine (window, audio, terminal) is being built; until it lands
-// the show runs only on the virtual machine (demo-capture).
+// The real machine's threads and the show's calls into them: console text,
+// keys from the terminal or the window, the refresh clock with absolute
+// deadlines, the frame hand-off and the window loop.
 #include "platform/real/real_machine.h"
 
-#include <cstdio>
+#include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
-int runOnRealMachine(int, char**) {
-    std::fputs("demo: the desktop machine is not built yet; use demo-capture\n", stderr);
-    return 1;
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/program.h"
+#include "platform/real/terminal.h"
+#include "platform/real/window.h"
+#include "platform/real/window_keys.h"
+#include "platform/sound_setup.h"
+#include "platform/video.h"
+#include "runner/show.h"
+
+namespace {
+
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+// The emulated display's refresh: 70.086 Hz.
+constexpr int64_t refreshMilliHertz = 70086;
+
+bool isDisplayDriver(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The local time of day in BIOS ticks (1193182 / 65536 per second).
+uint32_t localTimeInTicks() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+    return static_cast<uint32_t>(seconds * 1193182.0 / 65536.0) % 0x1800B0u;
+}
+
+timespec timespecOf(int64_t nanoseconds) {
+    timespec spec{};
+    spec.tv_sec = static_cast<time_t>(nanoseconds / nanosecondsPerSecond);
+    spec.tv_nsec = static_cast<long>(nanoseconds % nanosecondsPerSecond);
+    return spec;
+}
+
+int64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * nanosecondsPerSecond + now.tv_nsec;
+}
+
+}  // namespace
+
+RealMachine::RealMachine(bool wantDisplay) : handOff(std::make_unique<DisplayMemory>()) {
+    tickOrigin = localTimeInTicks();
+    // Ctrl+C ends the program (the terminal handlers restore the terminal)
+    // instead of becoming a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without an X or Wayland display the only screen there can be is the
+    // console's own (KMS/DRM); asking the others would only print warnings.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    }
+    if (wantDisplay && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        videoStarted = true;
+        // SDL's offscreen and dummy drivers stand in for a missing display.
+        graphical = isDisplayDriver(SDL_GetCurrentVideoDriver());
+        if (graphical) wakeEvent = SDL_RegisterEvents(1);
+        if (wakeEvent == static_cast<uint32_t>(-1)) graphical = false;
+    }
+    audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    timer = std::thread(&RealMachine::timerLoop, this);
+}
+
+RealMachine::~RealMachine() {
+    timerStopping.store(true);
+    timer.join();
+    audioOutput.close();
+    window.reset();
+    if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---- console ------------------------------------------------------------------
+
+void RealMachine::writeText(int stream, std::string_view utf8) {
+    static std::mutex writeMutex;
+    std::lock_guard<std::mutex> guard(writeMutex);
+    int fd = stream == 2 ? 2 : 1;
+    while (!utf8.empty()) {
+        ssize_t written = ::write(fd, utf8.data(), utf8.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        utf8.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool RealMachine::keysFromWindow() const {
+    return graphical && shownMode != DisplayMode::text;
+}
+
+bool RealMachine::keyWaiting() {
+    rethrowTimerEnd();
+    if (!keysFromWindow()) return terminalKeyWaiting();
+    std::lock_guard<std::mutex> guard(keysMutex);
+    return !windowKeys.empty();
+}
+
+int RealMachine::readKey() {
+    rethrowTimerEnd();
+    if (!keysFromWindow()) return terminalReadKey();
+    std::unique_lock<std::mutex> guard(keysMutex);
+    keysChanged.wait(guard, [this] { return !windowKeys.empty() || timerEnded.load(); });
+    if (windowKeys.empty()) {
+        guard.unlock();
+        rethrowTimerEnd();
+        return 0;
+    }
+    int key = windowKeys.front();
+    windowKeys.pop_front();
+    return key;
+}
+
+void RealMachine::pushKeys(const std::vector<int>& codes) {
+    if (codes.empty()) return;
+    {
+        std::lock_guard<std::mutex> guard(keysMutex);
+        windowKeys.insert(windowKeys.end(), codes.begin(), codes.end());
+    }
+    keysChanged.notify_all();
+}
+
+// ---- sound ------------------------------------------------------------------------
+
+std::vector<std::string> RealMachine::audioDevices() {
+    if (!audioStarted || !audioOutput.driverIsSoundCard()) return {};
+    return audioOutput.outputs();
+}
+
+std::vector<std::string> RealMachine::audioOutputs() {
+    // SDL's disk or dummy driver, asked for by name, is offered here even
+    // though detection does not count it as a card.
+    if (!audioStarted) return {};
+    return audioOutput.outputs();
+}
+
+bool RealMachine::soundSetupDialog(SoundSettings& settings) {
+    return runSoundSetupDialog(*this, settings);
+}
+
+bool RealMachine::openAudio(const SoundSettings& settings, std::string& error) {
+    std::vector<std::string> outputs = audioOutputs();
+    if (settings.device < 0 || settings.device >= static_cast<int>(outputs.size())) {
+        error = "no such output device";
+        return false;
+    }
+    return audioOutput.open(outputs[settings.device], settings.mixingRate, settings.stereo, error);
+}
+
+// ---- the refresh clock ---------------------------------------------------------------
+
+void RealMachine::timerLoop() {
+    // Absolute deadlines: refresh n begins n / 70.086 s after the start, so
+    // no error accumulates however late a wake-up comes.
+    const int64_t start = monotonicNanoseconds();
+    for (uint32_t n = 1; !timerStopping.load(); ++n) {
+        timespec deadline = timespecOf(start + int64_t{n} * nanosecondsPerSecond * 1000 / refreshMilliHertz);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+        }
+        if (timerStopping.load()) break;
+        audioOutput.refresh(n);
+        void (*callback)() = timerCallback.load();
+        if (callback != nullptr && !timerEnded.load()) {
+            try {
+                callback();
+            } catch (const ProgramEnd& end) {
+                // The callback ended the program: the show's thread ends it
+                // at its next frame boundary or key call.
+                timerCallback.store(nullptr);
+                timerEndStatus.store(end.status);
+                timerEnded.store(true);
+                {
+                    std::lock_guard<std::mutex> guard(keysMutex);
+                }
+                keysChanged.notify_all();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(clockMutex);
+            refreshCounter.store(n);
+        }
+        clockChanged.notify_all();
+    }
+}
+
+void RealMachine::rethrowTimerEnd() {
+    if (timerEnded.exchange(false)) throw ProgramEnd{timerEndStatus.load()};
+}
+
+void RealMachine::frameBoundary() {
+    rethrowTimerEnd();
+    if (graphical && shownMode != DisplayMode::text) {
+        const DisplayMemory& memory = displayMemory();
+        {
+            std::lock_guard<std::mutex> guard(handOffMutex);
+            handOff->mode = memory.mode;
+            if (memory.mode == DisplayMode::trueColour) {
+                std::memcpy(handOff->linear, memory.linear, sizeof memory.linear);
+            } else {
+                std::memcpy(handOff->vga, memory.vga, sizeof memory.vga);
+                std::memcpy(handOff->palette, memory.palette, sizeof memory.palette);
+            }
+            ++handOffSerial;
+        }
+        wakeMain();
+    }
+    std::unique_lock<std::mutex> guard(clockMutex);
+    const uint32_t seen = refreshCounter.load();
+    clockChanged.wait(guard, [&] { return refreshCounter.load() != seen || timerEnded.load(); });
+    guard.unlock();
+    rethrowTimerEnd();
+}
+
+// ---- the display ------------------------------------------------------------------------
+
+void RealMachine::showDisplay(DisplayMode mode) {
+    shownMode = mode;
+    {
+        std::lock_guard<std::mutex> guard(keysMutex);
+        windowKeys.clear();
+    }
+    if (!graphical) return;
+    std::unique_lock<std::mutex> guard(mainMutex);
+    requestedMode = mode;
+    const uint64_t request = ++modeRequests;
+    guard.unlock();
+    wakeMain();
+    guard.lock();
+    // The window opens or closes before the show goes on.
+    mainChanged.wait(guard, [&] { return !windowLoopRunning || modeRequestsApplied >= request; });
+}
+
+void RealMachine::wakeMain() {
+    {
+        std::lock_guard<std::mutex> guard(mainMutex);
+    }
+    mainChanged.notify_all();
+    if (graphical && !wakePending.exchange(true)) {
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+}
+
+void RealMachine::applyModeRequest() {
+    DisplayMode mode;
+    uint64_t request;
+    {
+        std::lock_guard<std::mutex> guard(mainMutex);
+        if (modeRequestsApplied == modeRequests) return;
+        mode = requestedMode;
+        request = modeRequests;
+    }
+    if (mode == DisplayMode::text) {
+        window.reset();
+    } else if (!window) {
+        window = std::make_unique<DisplayWindow>();
+        if (!window->ok()) {
+            std::string message = std::string("demo: no window: ") + SDL_GetError() + "\n";
+            writeText(2, message);
+        }
+        shownSerial = 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(mainMutex);
+        modeRequestsApplied = request;
+    }
+    mainChanged.notify_all();
+}
+
+void RealMachine::presentLatest() {
+    {
+        std::lock_guard<std::mutex> guard(handOffMutex);
+        if (handOffSerial == shownSerial) return;
+        shownSerial = handOffSerial;
+        shownCopy->mode = handOff->mode;
+        if (handOff->mode == DisplayMode::trueColour) {
+            std::memcpy(shownCopy->linear, handOff->linear, sizeof handOff->linear);
+        } else {
+            std::memcpy(shownCopy->vga, handOff->vga, sizeof handOff->vga);
+            std::memcpy(shownCopy->palette, handOff->palette, sizeof handOff->palette);
+        }
+    }
+    if (shownCopy->mode != DisplayMode::text) window->show(*shownCopy);
+}
+
+void RealMachine::handleEvent(const SDL_Event& event) {
+    if (event.type == wakeEvent) return;
+    switch (event.type) {
+        case SDL_QUIT:
+            // Closing the window is Escape.
+            pushKeys({27});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                pushKeys({27});
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                window->redraw();
+            }
+            break;
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = event.key.keysym.sym;
+            uint16_t modifiers = event.key.keysym.mod;
+            MachineKey machineKey = machineKeyOf(key, modifiers);
+            if (machineKey == MachineKey::toggleFullscreen) {
+                if (event.key.repeat == 0) window->toggleFullscreen();
+            } else if (machineKey == MachineKey::screenshot) {
+                if (event.key.repeat == 0) {
+                    std::string name = window->saveScreenshot();
+                    if (name.empty()) writeText(2, "demo: screenshot not written\n");
+                }
+            } else {
+                pushKeys(dosCodesOfKeyDown(key, modifiers));
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            pushKeys(dosCodesOfText(event.text.text));
+            break;
+        default:
+            break;
+    }
+}
+
+void RealMachine::windowLoop() {
+    for (;;) {
+        applyModeRequest();
+        if (!window) {
+            // No window: nothing to draw and no events to wait for.
+            std::unique_lock<std::mutex> guard(mainMutex);
+            mainChanged.wait(guard, [&] { return showFinished || modeRequests != modeRequestsApplied; });
+            if (showFinished && modeRequests == modeRequestsApplied) break;
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mainMutex);
+            if (showFinished) break;
+        }
+        SDL_Event event;
+        // Sleeps until an event or the show's next frame; the timeout only
+        // guards against a lost wake-up.
+        if (SDL_WaitEventTimeout(&event, 200) != 0) {
+            wakePending.store(false);
+            handleEvent(event);
+            while (SDL_PollEvent(&event) != 0) handleEvent(event);
+        }
+        if (window && window->ok()) presentLatest();
+    }
+}
+
+int RealMachine::run(int argc, char** argv) {
+    int status = 0;
+    {
+        std::lock_guard<std::mutex> guard(mainMutex);
+        windowLoopRunning = graphical;
+        showFinished = false;
+    }
+    shownCopy = std::make_unique<DisplayMemory>();
+    std::thread show([&] {
+        status = runShow(argc, argv);
+        {
+            std::lock_guard<std::mutex> guard(mainMutex);
+            showFinished = true;
+        }
+        wakeMain();
+    });
+    if (graphical) windowLoop();
+    show.join();
+    {
+        std::lock_guard<std::mutex> guard(mainMutex);
+        windowLoopRunning = false;
+    }
+    window.reset();
+    return status;
+}
+
+int runOnRealMachine(int argc, char** argv) {
+    terminalAttach();
+    int status;
+    {
+        RealMachine machine;
+        installMachine(&machine);
+        status = machine.run(argc, argv);
+    }
+    terminalRestore();
+    SDL_Quit();
+    return status;
 }

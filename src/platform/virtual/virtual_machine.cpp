@@ -5,6 +5,7 @@
 
 #include "platform/module_player.h"
 #include "platform/sound_kit.h"
+#include "platform/sound_setup.h"
 #include "platform/video.h"
 
 VirtualMachine::VirtualMachine(VirtualMachineOptions chosen) : options(std::move(chosen)) {
@@ -55,18 +56,7 @@ std::vector<std::string> VirtualMachine::audioDevices() {
 }
 
 bool VirtualMachine::soundSetupDialog(SoundSettings& settings) {
-    writeText(1, "MIDAS Sound System v0.7.b1 configuration\n");
-    std::vector<std::string> devices = audioDevices();
-    for (std::size_t i = 0; i < devices.size(); ++i) writeText(1, "  " + devices[i] + "\n");
-    writeText(1, "  No sound\n");
-    for (;;) {
-        int key = readKey();
-        if (key == 13 || key == 10) {
-            settings.device = devices.empty() ? -1 : 0;
-            return true;
-        }
-        if (key == 27 || key == 0) return false;
-    }
+    return runSoundSetupDialog(*this, settings);
 }
 
 bool VirtualMachine::openAudio(const SoundSettings& settings, std::string& error) {

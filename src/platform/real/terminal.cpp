@@ -1,0 +1,151 @@
+// Raw standard input with escape sequences turned into DOS codes, and the
+// saved terminal settings put back by exit handlers and signal handlers.
+#include "platform/real/terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "platform/real/terminal_keys.h"
+
+namespace {
+
+constexpr int inputFd = 0;
+// How long the rest of an escape sequence may take to arrive; a lone ESC
+// byte after that is the Escape key.
+constexpr int escapeWaitMilliseconds = 30;
+
+termios savedSettings{};
+std::atomic<bool> rawActive{false};
+bool interactive = false;
+
+// Keys decoded but not read yet, bytes read but not decoded yet.
+std::deque<int> pendingKeys;
+std::string inbox;
+bool endOfInput = false;
+
+constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void restoreAndReraise(int signalNumber) {
+    terminalRestore();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+// Reads what is there within the timeout (-1: wait for it) into the inbox;
+// false when nothing came.
+bool fillInbox(int timeoutMilliseconds) {
+    if (endOfInput) return false;
+    pollfd wanted{inputFd, POLLIN, 0};
+    int ready = poll(&wanted, 1, timeoutMilliseconds);
+    if (ready < 0 && errno == EINTR) return false;
+    if (ready <= 0) return false;
+    char bytes[256];
+    ssize_t count = read(inputFd, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    if (count <= 0) {
+        endOfInput = true;
+        return false;
+    }
+    inbox.append(bytes, static_cast<std::size_t>(count));
+    return true;
+}
+
+// Turns the bytes of the inbox into key codes.
+void decodeInbox() {
+    while (!inbox.empty()) {
+        auto byte = static_cast<unsigned char>(inbox[0]);
+        if (!interactive) {
+            pendingKeys.push_back(byte);
+            inbox.erase(0, 1);
+            continue;
+        }
+        if (byte != 27) {
+            pendingKeys.push_back(dosCodeOfTerminalByte(byte));
+            inbox.erase(0, 1);
+            continue;
+        }
+        // An escape sequence, or the Escape key when nothing follows soon.
+        std::size_t length = 1;
+        for (;;) {
+            std::string_view tail = std::string_view(inbox).substr(1, length - 1);
+            if (length > 1 && escapeSequenceComplete(tail)) break;
+            if (length > 16) break;
+            if (inbox.size() > length) {
+                ++length;
+            } else if (!fillInbox(escapeWaitMilliseconds)) {
+                break;
+            }
+        }
+        std::string_view tail = std::string_view(inbox).substr(1, length - 1);
+        if (tail.empty()) {
+            pendingKeys.push_back(27);
+        } else if (std::optional<int> scan = scanCodeOfEscapeSequence(tail)) {
+            pendingKeys.push_back(0);
+            pendingKeys.push_back(*scan);
+        } else if (tail.size() == 1 && tail[0] != '[' && tail[0] != 'O') {
+            // Alt and a key, or Escape typed quickly before a key: both keys.
+            pendingKeys.push_back(27);
+            pendingKeys.push_back(dosCodeOfTerminalByte(static_cast<unsigned char>(tail[0])));
+        }
+        inbox.erase(0, length);
+    }
+}
+
+}  // namespace
+
+void terminalAttach() {
+    interactive = isatty(inputFd) == 1;
+    if (!interactive || tcgetattr(inputFd, &savedSettings) != 0) {
+        interactive = false;
+        return;
+    }
+    for (int signalNumber : restoredSignals) {
+        struct sigaction action {};
+        action.sa_handler = restoreAndReraise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signalNumber, &action, nullptr);
+    }
+    std::atexit(terminalRestore);
+
+    termios raw = savedSettings;
+    // No line editing, no echo, Enter as 13; Ctrl+C still interrupts, and
+    // output keeps its line ends.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    rawActive.store(true);
+    if (tcsetattr(inputFd, TCSANOW, &raw) != 0) rawActive.store(false);
+}
+
+void terminalRestore() {
+    if (rawActive.exchange(false)) tcsetattr(inputFd, TCSANOW, &savedSettings);
+}
+
+bool terminalInteractive() {
+    return interactive;
+}
+
+bool terminalKeyWaiting() {
+    if (pendingKeys.empty() && fillInbox(0)) decodeInbox();
+    return !pendingKeys.empty();
+}
+
+int terminalReadKey() {
+    while (pendingKeys.empty()) {
+        if (endOfInput) return 0;
+        if (fillInbox(-1)) decodeInbox();
+    }
+    int key = pendingKeys.front();
+    pendingKeys.pop_front();
+    return key;
+}
