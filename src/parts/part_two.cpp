@@ -1,0 +1,159 @@
+// Part two: 64 bobs swinging across the whole screen, wrapping at its edges,
+// over the previous frame fed back rotated, shrunk by 1.6, halved and tiled;
+// the rotation jumps on the beat and the picture fades out at position 8.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/frame.h"
+#include "draw2d/blit.h"
+#include "image/image.h"
+#include "parts/parts.h"
+#include "parts/swarm_bob.h"
+#include "platform/console.h"
+#include "runner/assets.h"
+#include "runner/music_clock.h"
+#include "runner/numeric.h"
+#include "runner/random.h"
+
+namespace {
+
+constexpr int bobCount = 64;
+constexpr int pixelCount = 64000;
+
+const Image& picture(int slot) {
+    return *static_cast<const Image*>(assets[slot]);
+}
+
+uint32_t refreshes() {
+    return static_cast<uint32_t>(refreshCount.load());
+}
+
+void setUpSwarm(SwarmBob* bobs) {
+    for (int i = 0; i < bobCount; ++i) {
+        SwarmBob& bob = bobs[i];
+        nextRandom();
+        bob.centreX = 160.0f;
+        bob.centreY = 100.0f;
+        bob.radiusX = 200.0f;
+        bob.radiusY = 120.0f;
+        bob.kind = i < 50 ? 2 : 3;
+        nextRandom();
+        nextRandom();
+        bob.phaseX = static_cast<float>((nextRandom() % 1000) * 0.001);
+        bob.phaseY = static_cast<float>((nextRandom() % 1000) * 0.001);
+        bob.speedX = static_cast<float>((nextRandom() % 1000) * 0.0001);
+        bob.speedY = static_cast<float>((nextRandom() % 1000) * 0.0001);
+        nextRandom();
+        nextRandom();
+        bob.x = 0.0f;
+        bob.y = 0.0f;
+    }
+}
+
+int32_t screenX(float x) {
+    return truncToInt32(0.8 * (static_cast<double>(x) - 160.0) + 160.0);
+}
+
+int32_t screenY(float y) {
+    return truncToInt32(0.8 * (static_cast<double>(y) - 100.0) + 100.0);
+}
+
+// The angles are a function of time, set after the position is taken, so
+// the bobs run one frame behind it.
+void drawSwarm(SwarmBob* bobs, uint8_t* intensity, float time) {
+    std::memset(intensity, 0, pixelCount);
+    for (int i = 0; i < bobCount; ++i) {
+        SwarmBob& bob = bobs[i];
+        bob.x = static_cast<float>(bob.centreX + bob.radiusX * std::sin(static_cast<double>(bob.phaseX)));
+        bob.y = static_cast<float>(bob.centreY + bob.radiusY * std::cos(static_cast<double>(bob.phaseY)));
+        bob.phaseX = time * bob.speedX;
+        bob.phaseY = time * bob.speedY;
+        addBobWrapped(intensity, picture(swarmGlowSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth, 7);
+    }
+    for (int i = 0; i < bobCount; ++i) {
+        const SwarmBob& bob = bobs[i];
+        addBobWrapped(intensity, picture(swarmCoreSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth,
+                      swarmIntensityCeiling);
+    }
+}
+
+// The frame is its own texture: each pixel reads the frame at a rotated,
+// scaled position (16.16), tiled by remainders that keep the dividend's
+// sign, so pixels already rewritten in this pass are read back.
+void composePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC, int32_t stepS) {
+    const uint32_t c = static_cast<uint32_t>(stepC);
+    const uint32_t s = static_cast<uint32_t>(stepS);
+    uint32_t rowU = 10485760u - 160u * s;
+    uint32_t rowV = 72089600u - 100u * c;
+    int k = 0;
+    for (int y = 0; y < 200; ++y, rowU += c, rowV -= s) {
+        uint32_t u = rowU;
+        uint32_t v = rowV;
+        for (int x = 0; x < 320; ++x, ++k, u += s, v += c) {
+            const int glow = intensity[k];
+            if (glow != 0) {
+                frame[k] = ramp[glow];
+                continue;
+            }
+            const int32_t column = (static_cast<int32_t>(u) >> 16) % 320;
+            const int32_t row = (static_cast<int32_t>(v) >> 16) % 200;
+            int32_t m = column + 320 * row;
+            if (m < 0) m = 0;
+            frame[k] = (frame[m] >> 1) & 0x7F7F7Fu;
+        }
+    }
+}
+
+}  // namespace
+
+void runPartTwo(int32_t endPosition, int32_t endRow) {
+    std::vector<uint8_t> intensity(pixelCount);
+    SwarmBob bobs[bobCount];
+    setUpSwarm(bobs);
+
+    while (!keyWaiting() && !musicReached(6, 4)) {
+    }
+
+    uint32_t ramp[swarmIntensityCeiling + 1];
+    for (int i = 0; i <= swarmIntensityCeiling; ++i) ramp[i] = paletteColour(picture(swarmRampSlot).palette, i);
+
+    float twistAngle = 0.0f;
+    bool kicked = false;
+    bool fadeTaken = false;
+    uint32_t fadeStart = 0;
+    do {
+        const float time = static_cast<float>(0.1 * refreshes());
+        drawSwarm(bobs, intensity.data(), time);
+
+        float pulseLevel = static_cast<float>(64.0 * std::sin(0.03 * refreshes()) + 191.0);
+
+        // One kick per eight-row window, on rows 3..6 of it.
+        const uint32_t window = static_cast<uint32_t>(musicRow.load() - 3) >> 2;
+        if ((window & 1) == 0) {
+            if (!kicked) {
+                twistAngle = static_cast<float>(twistAngle + 0.5);
+                kicked = true;
+            }
+        } else {
+            kicked = false;
+        }
+
+        const double angle = 0.01 * refreshes() + twistAngle;
+        const int32_t stepC = truncToInt32(65536.0 * 1.6 * std::cos(angle));
+        const int32_t stepS = truncToInt32(65536.0 * 1.6 * std::sin(angle));
+        composePlane(intensity.data(), ramp, stepC, stepS);
+
+        if (musicPosition.load() == 8 && !fadeTaken) {
+            fadeStart = refreshes();
+            fadeTaken = true;
+        }
+        if (fadeTaken) {
+            const uint32_t t = refreshes();
+            const double level = 255.0 - static_cast<double>(t - fadeStart) * pulseLevel * 0.04;
+            pulseLevel = static_cast<float>(std::clamp(level, 0.0, 255.0));
+        }
+        present(frame, 0, pulseLevel);
+    } while (!keyWaiting() && !musicReached(endPosition, endRow));
+}
