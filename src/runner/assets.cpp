@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "display/frame.h"
+#include "draw2d/font.h"
+#include "draw2d/tables.h"
 #include "image/image.h"
 
 void* assets[assetSlotCount];
@@ -48,6 +50,7 @@ constexpr PictureFile particlePictures[] = {
 };
 
 constexpr int fontSlot = 55;
+constexpr int fontGlyphSlot = 56;
 
 // Every slot that holds an Image.
 constexpr int pictureSlots[] = {1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
@@ -90,7 +93,11 @@ void loadAssets() {
 
     readPictures(spritePictures);
 
-    // Step 5: scaleTable and blendTable are allocated and filled here.
+    // Step 5: the shade table, then the cross-fade table.
+    scaleTable = new uint8_t[scaleTableEntries];
+    buildScaleTable();
+    blendTable = new int16_t[blendTableEntries];
+    buildBlendTable();
 
     readPictures(largePictures);
 
@@ -100,7 +107,9 @@ void loadAssets() {
 
     // Step 8: the font, then its glyphs.
     readPicture(fontSlot, "gfx\\font1.tga");
-    // The 60 glyphs of slot 56 are allocated and cut from slot 55 here.
+    auto* glyphs = new Glyph[fontGlyphCount]();
+    assets[fontGlyphSlot] = glyphs;
+    cutFont(*static_cast<const Image*>(assets[fontSlot]), glyphs);
 
     // Step 9.
     readPictures(particlePictures);
@@ -119,6 +128,11 @@ void freeAssets() {
         delete static_cast<Image*>(assets[slot]);
         assets[slot] = nullptr;
     }
-    // Then scaleTable and blendTable, the glyphs of slot 56, and the scene of
-    // slot 57 last.
+    delete[] scaleTable;
+    scaleTable = nullptr;
+    delete[] blendTable;
+    blendTable = nullptr;
+    freeGlyphs(static_cast<Glyph*>(assets[fontGlyphSlot]));
+    assets[fontGlyphSlot] = nullptr;
+    // Then the scene of slot 57 last.
 }
