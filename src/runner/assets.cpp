@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/frame.h"
+#include "engine3d/scene.h"
 #include "draw2d/font.h"
 #include "draw2d/tables.h"
 #include "image/image.h"
@@ -50,6 +51,7 @@ constexpr PictureFile particlePictures[] = {
 };
 
 constexpr int fontSlot = 55;
+constexpr int sceneSlot = 57;
 constexpr int fontGlyphSlot = 56;
 
 // Every slot that holds an Image.
@@ -115,7 +117,10 @@ void loadAssets() {
     readPictures(particlePictures);
     for (const PictureFile& file : particlePictures) shiftPictureBytes(file.slot, 2);
 
-    // Step 10: the scene, built on the frame, goes into slot 57 here.
+    // Step 10: the scene, built on the frame.
+    auto* scene = new Scene(frame);
+    assets[sceneSlot] = scene;
+    buildScene(scene);
 }
 
 void freeAssets() {
