@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/frame.h"
-#include "engine3d/scene.h"
 #include "draw2d/font.h"
 #include "draw2d/tables.h"
+#include "engine3d/scene.h"
 #include "image/image.h"
 
 void* assets[assetSlotCount];
@@ -51,8 +51,8 @@ constexpr PictureFile particlePictures[] = {
 };
 
 constexpr int fontSlot = 55;
-constexpr int sceneSlot = 57;
 constexpr int fontGlyphSlot = 56;
+constexpr int sceneSlot = 57;
 
 // Every slot that holds an Image.
 constexpr int pictureSlots[] = {1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
@@ -140,4 +140,6 @@ void freeAssets() {
     freeGlyphs(static_cast<Glyph*>(assets[fontGlyphSlot]));
     assets[fontGlyphSlot] = nullptr;
     // Then the scene of slot 57 last.
+    delete static_cast<Scene*>(assets[sceneSlot]);
+    assets[sceneSlot] = nullptr;
 }
