@@ -1,0 +1,105 @@
+// The sound setup dialog driven by scripted keys on the virtual machine.
+#include "platform/sound_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+const std::vector<int> up{0, 72};
+const std::vector<int> down{0, 80};
+const std::vector<int> left{0, 75};
+const std::vector<int> right{0, 77};
+
+std::vector<ScriptedKey> script(std::initializer_list<std::vector<int>> keys) {
+    std::vector<ScriptedKey> out;
+    for (const auto& key : keys) {
+        for (int code : key) out.push_back({0, code});
+    }
+    return out;
+}
+
+struct DialogRun {
+    bool confirmed;
+    SoundSettings settings;
+    std::string output;
+};
+
+DialogRun runDialog(std::vector<ScriptedKey> keys, bool soundCard = true, SoundSettings start = {}) {
+    VirtualMachineOptions options;
+    options.soundCard = soundCard;
+    options.keys = std::move(keys);
+    VirtualMachine machine(options);
+    SoundSettings settings = start;
+    bool confirmed = runSoundSetupDialog(machine, settings);
+    return {confirmed, settings, machine.output()};
+}
+
+TEST(SoundSetup, PageShowsHeadingSettingsAndSelection) {
+    SoundSettings settings;
+    settings.device = -1;
+    settings.mixingRate = 22050;
+    settings.stereo = false;
+    settings.interpolation = false;
+    std::vector<std::string> page = soundSetupPage({"Card"}, settings, 1);
+    ASSERT_GE(page.size(), 7u);
+    EXPECT_EQ(page[0], "MIDAS Sound System v0.7.b1 configuration");
+    EXPECT_EQ(page[3], "  Output device   < No sound >");
+    EXPECT_EQ(page[4], "> Mixing rate     < 22050 Hz >");
+    EXPECT_EQ(page[5], "  Output mode     < Mono >");
+    EXPECT_EQ(page[6], "  Interpolation   < Off >");
+}
+
+TEST(SoundSetup, EnterConfirmsTheSettingsAsTheyStand) {
+    DialogRun run = runDialog(script({{13}}));
+    EXPECT_TRUE(run.confirmed);
+    EXPECT_EQ(run.settings.device, 0);
+    EXPECT_EQ(run.settings.mixingRate, 44100);
+    EXPECT_TRUE(run.settings.stereo);
+    EXPECT_TRUE(run.settings.interpolation);
+    EXPECT_NE(run.output.find("MIDAS Sound System v0.7.b1 configuration"), std::string::npos);
+    EXPECT_NE(run.output.find("Virtual sound card"), std::string::npos);
+}
+
+TEST(SoundSetup, ArrowsChangeEachSetting) {
+    // Device: right from the card goes to "No sound"; rate: three steps left
+    // from 44100 wrap past 22050 to 48000; mode and interpolation toggle.
+    DialogRun run = runDialog(script({right, down, left, left, left, down, right, down, left, {13}}));
+    EXPECT_TRUE(run.confirmed);
+    EXPECT_EQ(run.settings.device, -1);
+    EXPECT_EQ(run.settings.mixingRate, 48000);
+    EXPECT_FALSE(run.settings.stereo);
+    EXPECT_FALSE(run.settings.interpolation);
+}
+
+TEST(SoundSetup, UpWrapsToTheLastLineAndDeviceChoicesWrap) {
+    DialogRun run = runDialog(script({up, right, right, {13}}));  // interpolation off, on again
+    EXPECT_TRUE(run.confirmed);
+    EXPECT_TRUE(run.settings.interpolation);
+    run = runDialog(script({right, right, {13}}));  // card, "No sound", card
+    EXPECT_EQ(run.settings.device, 0);
+}
+
+TEST(SoundSetup, WithoutACardOnlyNoSoundIsOffered) {
+    DialogRun run = runDialog(script({right, {13}}), false);
+    EXPECT_TRUE(run.confirmed);
+    EXPECT_EQ(run.settings.device, -1);
+    EXPECT_NE(run.output.find("No sound"), std::string::npos);
+}
+
+TEST(SoundSetup, EscapeOrEndOfInputLeavesSettingsUntouched) {
+    SoundSettings start;
+    start.mixingRate = 22050;
+    const std::vector<std::vector<ScriptedKey>> scripts = {script({right, {27}}), script({down, right}), {}};
+    for (const auto& keys : scripts) {
+        DialogRun run = runDialog(keys, true, start);
+        EXPECT_FALSE(run.confirmed);
+        EXPECT_EQ(run.settings.device, 0);
+        EXPECT_EQ(run.settings.mixingRate, 22050);
+    }
+}
+
+}  // namespace
