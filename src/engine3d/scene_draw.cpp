@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/frame.h"
 #include "image/image.h"
 #include "runner/numeric.h"
@@ -69,6 +73,30 @@ void resample(Object3d* object, const Matrix4d& view) {
 }
 
 }  // namespace
+
+void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count) {
+    int32_t c = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: saturating byte adds, the fourth byte cleared,
+    // and the destination kept where the texel is transparent.
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 4 <= count; c += 4) {
+        const __m128i texel =
+            _mm_set_epi32(static_cast<int>(texelRow[columns[c + 3]]), static_cast<int>(texelRow[columns[c + 2]]),
+                          static_cast<int>(texelRow[columns[c + 1]]), static_cast<int>(texelRow[columns[c]]));
+        __m128i* out = reinterpret_cast<__m128i*>(destination + c);
+        const __m128i old = _mm_loadu_si128(out);
+        const __m128i sum = _mm_and_si128(_mm_adds_epu8(old, texel), colourBytes);
+        const __m128i transparent = _mm_cmpeq_epi32(texel, zero);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(transparent, old), _mm_andnot_si128(transparent, sum)));
+    }
+#endif
+    for (; c < count; ++c) {
+        const uint32_t texel = texelRow[columns[c]];
+        if (texel != 0) destination[c] = addSaturated(destination[c], texel);
+    }
+}
 
 void buildViewMatrix(Scene* scene) {
     const Camera* camera = scene->firstCamera;
@@ -169,20 +197,21 @@ void drawPointSprite(uint32_t* pixels, const Image* image, float x, float y, flo
     const int32_t step = truncToInt32(65536.0 / scale);
     // Sprites are drawn whole or not at all.
     if (!(top > 0 && (top >> 16) + spriteHeight < screenHeight && left > 0 &&
-          (left >> 16) + spriteWidth < screenWidth && spriteHeight > 0)) {
+          (left >> 16) + spriteWidth < screenWidth && spriteHeight > 0 && spriteWidth <= 320)) {
         return;
+    }
+    // Every row samples the same columns: look them up once.
+    int32_t columns[320];
+    int32_t columnWalk = 0;
+    for (int32_t c = 0; c < spriteWidth; ++c) {
+        columns[c] = columnWalk >> 16;
+        columnWalk += step;
     }
     const uint32_t* texels = reinterpret_cast<const uint32_t*>(image->pixels);
     uint32_t* row = pixels + (top >> 16) * 320 + (left >> 16);
     int32_t rowWalk = 0;
     for (int32_t r = 0; r < spriteHeight; ++r) {
-        const uint32_t* source = texels + (rowWalk >> 16) * width;
-        int32_t columnWalk = 0;
-        for (int32_t c = 0; c < spriteWidth; ++c) {
-            const uint32_t texel = source[columnWalk >> 16];
-            if (texel != 0) row[c] = addSaturated(row[c], texel);
-            columnWalk += step;
-        }
+        addSpriteRow(row, texels + (rowWalk >> 16) * width, columns, spriteWidth);
         rowWalk += step;
         row += 320;
     }

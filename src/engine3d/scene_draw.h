@@ -29,6 +29,10 @@ void draw(Object3d* object, int32_t mode);
 void drawPointSprite(uint32_t* pixels, const Image* image, float x, float y, float z,
                      int32_t centreX, int32_t centreY);
 
+// One row of a sprite: texel columns[c] of texelRow added into destination[c]
+// for c = 0..count - 1, zero texels skipped.
+void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count);
+
 // The saturating per-channel add of the sprite kernel: bytes 0..2 become
 // min(255, a + b), byte 3 becomes 0.
 inline uint32_t addSaturated(uint32_t a, uint32_t b) {

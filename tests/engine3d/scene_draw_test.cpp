@@ -194,6 +194,32 @@ TEST(AddSaturated, MatchesPerChannelMinimumOverRandomInputs) {
     }
 }
 
+TEST(AddSpriteRow, MatchesThePlainPixelLoopOverRandomRows) {
+    std::mt19937 generator(777);
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int32_t count = static_cast<int32_t>(generator() % 40);
+        std::vector<uint32_t> texels(64);
+        for (uint32_t& texel : texels) texel = generator() % 3 == 0 ? 0u : static_cast<uint32_t>(generator());
+        std::vector<int32_t> columns(count);
+        for (int32_t& column : columns) column = static_cast<int32_t>(generator() % 64);
+        std::vector<uint32_t> destination(count + 2);
+        for (uint32_t& pixel : destination) pixel = static_cast<uint32_t>(generator());
+        std::vector<uint32_t> expected = destination;
+        for (int32_t c = 0; c < count; ++c) {
+            const uint32_t texel = texels[columns[c]];
+            if (texel == 0) continue;
+            uint32_t result = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t sum = ((expected[c + 1] >> shift) & 255) + ((texel >> shift) & 255);
+                result |= std::min(sum, 255u) << shift;
+            }
+            expected[c + 1] = result;
+        }
+        addSpriteRow(destination.data() + 1, texels.data(), columns.data(), count);
+        ASSERT_EQ(destination, expected) << "trial " << trial;  // neighbours untouched too
+    }
+}
+
 // The scene built at start, over a small picture in slot 35.
 class StartScene : public ::testing::Test {
 protected:

@@ -1,0 +1,65 @@
+// The 3D engine: transform and draw of the scene built at start (2,031
+// sprites, resampled every frame as part six does), and single sprites.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine3d/image_fixture.h"
+#include "engine3d/scene.h"
+#include "engine3d/scene_draw.h"
+#include "runner/assets.h"
+#include "runner/random.h"
+
+namespace {
+
+// A 20 x 20 glow like the particle pictures: bright centre, zero corners.
+std::unique_ptr<Image> makeGlow() {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const double r = std::hypot(x - 9.5, y - 9.5);
+            const int level = r >= 10 ? 0 : static_cast<int>(63 * (1 - r / 10));
+            pixels.push_back(static_cast<uint32_t>(level << 16 | (level / 2) << 8 | level));
+        }
+    }
+    return makeTrueColourImage(20, 20, pixels);
+}
+
+void sceneTransformAndDraw(benchmark::State& state) {
+    const auto glow = makeGlow();
+    void* saved = assets[35];
+    assets[35] = glow.get();
+    randomState = 1;
+    std::vector<uint32_t> frameBuffer(64000, 0);
+    Scene scene(frameBuffer.data());
+    buildScene(&scene);
+    uint32_t t = 0;
+    for (auto _ : state) {
+        const double angle = t * 0.01;
+        scene.firstCamera->eye = Point3d(static_cast<float>(173.2 * std::sin(angle)), 20.0f,
+                                         static_cast<float>(173.2 * std::cos(angle)));
+        scene.firstObject->dirty = 1;
+        transform(&scene);
+        draw(&scene, 0);
+        benchmark::DoNotOptimize(frameBuffer.data());
+        if (++t % 8 == 0) std::fill(frameBuffer.begin(), frameBuffer.end(), 0u);
+    }
+    state.SetItemsProcessed(state.iterations() * scene.firstObject->pointCount);
+    assets[35] = saved;
+}
+BENCHMARK(sceneTransformAndDraw)->Unit(benchmark::kMicrosecond);
+
+void drawPointSpriteAtDepth(benchmark::State& state) {
+    const auto glow = makeGlow();
+    std::vector<uint32_t> frameBuffer(64000, 0);
+    const float z = static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        drawPointSprite(frameBuffer.data(), glow.get(), 3.0f, -5.0f, z, 160, 100);
+        benchmark::DoNotOptimize(frameBuffer.data());
+    }
+}
+// 20 x 20 at its own size, enlarged to 40 x 40, and a culled one.
+BENCHMARK(drawPointSpriteAtDepth)->Arg(256)->Arg(128)->Arg(-1);
+
+}  // namespace
