@@ -1,0 +1,284 @@
+// Part four: tiles mapped through a swirling grid with two pictures orbiting
+// in front, a picture sliding in and pushing the scene out, then a swarm of
+// 400 perspective sprites with motion trails that gathers onto a spiral tube
+// and scatters with the music, fading to black at the end.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/frame.h"
+#include "draw2d/blit.h"
+#include "draw2d/grid_map.h"
+#include "engine3d/scene_draw.h"
+#include "image/image.h"
+#include "parts/parts.h"
+#include "platform/console.h"
+#include "runner/assets.h"
+#include "runner/music_clock.h"
+#include "runner/numeric.h"
+#include "runner/random.h"
+
+namespace {
+
+constexpr int particleCount = 400;
+
+struct Particle {
+    int32_t picture;  // sprite of asset slot 35 + picture
+    float homeX;      // scattered position
+    float homeY;
+    float distance;   // camera-space depth
+    float x;          // gathered position of this frame
+    float y;
+};
+
+enum class Phase { intro, pushOut, swarm };
+
+// Order in which the 8 x 8 tiles appear: the top row from right to left,
+// then every other row from left to right.
+constexpr int32_t tileOrder[64] = {
+    8,  7,  6,  5,  4,  3,  2,  1,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
+};
+
+uint32_t now() { return static_cast<uint32_t>(refreshCount.load()); }
+
+const Image& slot(int index) { return *static_cast<const Image*>(assets[index]); }
+
+// What of the warp grid never changes: per grid point the distance term and
+// the two angle factors of the swirl's scale.
+struct WarpConstants {
+    double radius[mapGridRows][mapGridColumns];
+    double sinAngle[mapGridRows][mapGridColumns];
+    double cosDoubleAngle[mapGridRows][mapGridColumns];
+};
+
+const WarpConstants& warpConstants() {
+    static const WarpConstants constants = [] {
+        WarpConstants c;
+        for (int i = 0; i < mapGridRows; ++i) {
+            for (int k = 0; k < mapGridColumns; ++k) {
+                const double dx = k - 20;
+                const double dy = i - 13;
+                const double angle = std::atan2(dx, dy);
+                c.radius[i][k] = 0.09 * std::sqrt(dx * dx + dy * dy);
+                c.sinAngle[i][k] = std::sin(angle);
+                c.cosDoubleAngle[i][k] = std::cos(2.0 * angle);
+            }
+        }
+        return c;
+    }();
+    return constants;
+}
+
+// Redraws the 256 x 256 canvas: the fill colour, then every tile whose
+// threshold has been passed by the falling level.
+void buildTileCanvas(const Image& tile, Image& canvas, float level) {
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(canvas.pixels);
+    for (int32_t i = 0; i < 65536; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | 0x00401023u;
+    for (int32_t n = 0; n < 64; ++n) {
+        const int32_t row = n / 8;
+        const int32_t column = n % 8;
+        const int32_t threshold = 255 - 3 * tileOrder[n];
+        const float tileLevel = threshold >= level ? 255.0f : 0.0f;
+        blendSprite(pixels, tile, 16 + 32 * column, 16 + 32 * row, tileLevel, 256);
+    }
+}
+
+// One background frame: the old frame darkened to half, the tile canvas
+// added through the swirling grid, and the two orbiting pictures.
+void drawWarpBackground() {
+    const double phaseA = static_cast<float>(now() * 0.0046);
+    const double phaseB = static_cast<float>(now() * 0.0075);
+    const double phaseC = static_cast<float>(now() * 0.0086);
+    const double phaseD = static_cast<float>(now() * 0.0014);
+
+    for (int32_t i = 0; i < 64000; ++i) frame[i] = (frame[i] & 0xFF000000u) | ((frame[i] >> 1) & 0x007F7F7Fu);
+
+    const WarpConstants& warp = warpConstants();
+    const double sinA = std::sin(phaseA);
+    const double swirl = 0.2 * 3.14159265 * sinA * sinA * std::cos(phaseB);
+    const double centreU = 128.0 + 60.0 * std::sin(phaseB);
+    const double centreV = 128.0 + 60.0 * std::cos(phaseC);
+    float rowPhase = static_cast<float>(phaseD);
+    for (int i = 0; i < mapGridRows; ++i) {
+        const double bend = 0.3 * (1.0 + 0.9 * std::cos(rowPhase));
+        float columnPhase = rowPhase;
+        for (int k = 0; k < mapGridColumns; ++k) {
+            const double dx = k - 20;
+            const double dy = i - 13;
+            const double radius = warp.radius[i][k];
+            const double phi = swirl + bend * std::sin(columnPhase);
+            const double sinPhi = std::sin(phi);
+            const double cosPhi = std::cos(phi);
+            const double rotatedU = dx * sinPhi - dy * cosPhi;
+            const double rotatedV = dx * cosPhi + dy * sinPhi;
+            const double scaleU = 0.3 * (8.0 - 9.0 * std::sin(radius - phaseA)) * (1.0 + 0.3 * warp.sinAngle[i][k]);
+            const double scaleV =
+                0.3 * (8.0 - 9.0 * std::sin(radius - phaseB)) * (1.0 + 0.3 * warp.cosDoubleAngle[i][k]);
+            const double u = centreU + 3.5 * rotatedU * scaleU;
+            const double v = centreV + 3.5 * rotatedV * scaleV;
+            GridPoint& point = mapGrid[i][k];
+            point.u = truncToInt32(u * 65536.0);
+            point.v = truncToInt32(v * 65536.0);
+            point.light = 255 * 65536;
+            columnPhase = static_cast<float>(columnPhase + 0.0769);
+        }
+        rowPhase = static_cast<float>(rowPhase + 0.0945);
+    }
+
+    const float level = static_cast<float>(255.0 - std::min(2.5 * now(), 255.0));
+    Image& canvas = *static_cast<Image*>(assets[14]);
+    buildTileCanvas(slot(24), canvas, level);
+    gridMapAdd(frame, mapGrid, canvas.pixels);
+
+    const double orbit = now() * 0.0157;
+    const int32_t x1 = truncToInt32(210.0 + 50.0 * std::sin(orbit));
+    const int32_t y1 = truncToInt32(100.0 + 50.0 * std::cos(orbit));
+    const int32_t x2 = truncToInt32(210.0 - 50.0 * std::sin(orbit));
+    const int32_t y2 = truncToInt32(100.0 - 50.0 * std::cos(orbit));
+    // The mirrored one of the two swaps every eight rows, on rows 3, 11, 19...
+    const uint32_t group = (static_cast<uint32_t>(musicRow.load()) - 3u) >> 3;
+    if (group % 2 == 1) {
+        drawSprite(slot(16), x1, y1);
+        drawSpriteMirrored(slot(18), x2, y2);
+    } else {
+        drawSpriteMirrored(slot(16), x1, y1);
+        drawSprite(slot(18), x2, y2);
+    }
+}
+
+void halveAllBytes(std::vector<uint32_t>& buffer) {
+    for (uint32_t& pixel : buffer) pixel = (pixel >> 1) & 0x7F7F7F7Fu;
+}
+
+double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
+
+}  // namespace
+
+void runPartFour(int32_t endPosition, int32_t endRow) {
+    Particle particles[particleCount];
+    for (Particle& particle : particles) {
+        particle.homeX = static_cast<float>(nextRandom() % 800 - 400);
+        particle.homeY = static_cast<float>(nextRandom() % 600 - 300);
+        particle.distance = static_cast<float>(nextRandom() % 1000 + 64);
+        for (int unused = 0; unused < 6; ++unused) nextRandom();
+        particle.picture = nextRandom() % 12;
+        particle.x = 0.0f;
+        particle.y = 0.0f;
+    }
+    // Cleared, so the strip left of the sliding picture starts black.
+    std::vector<uint32_t> trailBuffer(64000, 0);
+
+    const uint32_t entryCount = now();
+    refreshCount = 0;
+    Phase phase = Phase::intro;
+    bool moving = false;
+    uint32_t movingStart = 0;
+    int32_t introOffset = 0;
+    int32_t scroll = 0;
+    uint32_t pushStart = 0;
+    float gather = 0.0f;
+    bool gatherTaken = false;
+    bool scatterTaken = false;
+    bool finalTaken = false;
+    bool invert = false;
+    uint32_t eventStart = 0;
+    const Image& slidingPicture = slot(3);
+    const int32_t pictureWidth = slidingPicture.width;
+
+    for (;;) {
+        int32_t fade = 255;
+
+        if (phase == Phase::intro) {
+            if (musicReached(11, 54)) {
+                pushStart = now();
+                phase = Phase::pushOut;
+            } else {
+                if (musicReached(10, 16) && !moving) {
+                    moving = true;
+                    movingStart = now();
+                }
+                introOffset = moving ? truncToInt32(static_cast<double>(now() - movingStart) * 4.0) : 0;
+                introOffset = std::min(introOffset, 180);
+                const uint32_t sinceEntry = now() - entryCount;
+                introOffset = truncToInt32(std::sin(sinceEntry * 0.0343763) * 60.5 + introOffset);
+                scroll = moving ? introOffset - pictureWidth - 40 : -pictureWidth - 40;
+            }
+        }
+        if (phase == Phase::pushOut) {
+            scroll = truncToInt32((introOffset - pictureWidth - 40) + static_cast<double>(now() - pushStart) * 12.0);
+            if (scroll >= 320) {
+                std::memset(frame, 0, 64000 * sizeof(uint32_t));
+                phase = Phase::swarm;
+            }
+        }
+
+        if (phase != Phase::swarm) drawWarpBackground();
+
+        if (musicReached(12, 4) && !gatherTaken && !musicReached(13, 0)) {
+            eventStart = now();
+            gatherTaken = true;
+        }
+        if (musicReached(13, 4) && !scatterTaken) {
+            eventStart = now();
+            gatherTaken = false;
+            scatterTaken = true;
+        }
+        if (musicReached(14, 4) && !finalTaken) {
+            eventStart = now();
+            gatherTaken = false;
+            scatterTaken = true;
+            finalTaken = true;
+            invert = true;
+        } else if (gatherTaken) {
+            gather = static_cast<float>(clampUnit(static_cast<double>(now() - eventStart) * 0.0141));
+        }
+        if (!musicReached(12, 8)) gather = 0.0f;
+        if (scatterTaken) {
+            gather = static_cast<float>(clampUnit(1.0 - static_cast<double>(now() - eventStart) * 0.0141));
+        }
+        if (finalTaken) {
+            const double level = 255.0 - static_cast<double>(now() - eventStart) * 255.0 * 0.01;
+            fade = std::clamp(truncToInt32(level), 0, 255);
+        }
+        const int32_t spin = truncToInt32(now() * 6.0);
+        if (invert) gather = static_cast<float>(1.0 - gather);
+
+        if (phase != Phase::intro) {
+            halveAllBytes(trailBuffer);
+            const double tilt = 0.4 * std::sin(now() * 0.0475);
+            const double sinTilt = std::sin(tilt);
+            const double cosTilt = std::cos(tilt);
+            for (int i = 0; i < particleCount; ++i) {
+                Particle& particle = particles[i];
+                particle.distance = static_cast<float>(particle.distance - 30.0);
+                if (particle.distance < 64.0f) particle.distance = static_cast<float>(particle.distance + 664.0);
+                const double angle = (static_cast<double>(particle.distance) + spin) * 0.01;
+                particle.x = static_cast<float>(particle.homeX + (32.0 * std::sin(angle) - particle.homeX) * gather);
+                particle.y = static_cast<float>(particle.homeY + (24.0 * std::cos(angle) - particle.homeY) * gather);
+                const float turnedX = static_cast<float>(particle.x * sinTilt + particle.y * cosTilt);
+                const float turnedY = static_cast<float>(particle.x * cosTilt - particle.y * sinTilt);
+                const Image* sprite = static_cast<const Image*>(assets[35 + particle.picture]);
+                const int32_t centreX = truncToInt32(std::sin(now() * 0.02) * 50.0 + 160.0);
+                const int32_t centreY = truncToInt32(std::cos(now() * 0.0053) * 40.0 + 100.0);
+                drawPointSprite(trailBuffer.data(), sprite, turnedX, turnedY, particle.distance, centreX, centreY);
+                if (i % 2 == 1) {
+                    const int32_t homeCentreX = truncToInt32(std::sin(now() * 0.003) * 50.0 + 160.0);
+                    const int32_t homeCentreY = truncToInt32(std::cos(now() * 0.003) * 40.0 + 100.0);
+                    drawPointSprite(trailBuffer.data(), sprite, particle.homeX, particle.homeY, particle.distance,
+                                    homeCentreX, homeCentreY);
+                }
+            }
+        }
+
+        if (phase == Phase::swarm) {
+            present(trailBuffer.data(), 0, static_cast<float>(fade));
+        } else {
+            pushPicture(trailBuffer.data(), slidingPicture, scroll);
+            present(frame, 0, static_cast<float>(fade));
+        }
+        if (keyWaiting() || musicReached(endPosition, endRow)) break;
+    }
+}
