@@ -25,6 +25,26 @@ public:
         std::memset(out + available, 0, count - available);
         position += available;
     }
+    // count bytes (at most 4) as a little-endian value, quick while data
+    // remains; bytes past the end read as 0.
+    template <std::size_t count>
+    uint32_t value() {
+        uint32_t result = 0;
+        if (size - position >= count) {
+            for (std::size_t i = 0; i < count; ++i) result |= uint32_t{data[position + i]} << (8 * i);
+            position += count;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) result |= uint32_t{byte()} << (8 * i);
+        }
+        return result;
+    }
+    // The next count bytes when all are there (and moves past them), else null.
+    const uint8_t* take(std::size_t count) {
+        if (size - position < count) return nullptr;
+        const uint8_t* start = data + position;
+        position += count;
+        return start;
+    }
     bool exhausted() const { return position >= size; }
 
 private:
@@ -90,17 +110,18 @@ void readColourMap(ByteReader& in, const Header& header, uint8_t* palette) {
 }
 
 // Writes pixels in file order (bottom row first) to their upright place.
+template <std::size_t memoryBytes>
 class UprightWriter {
 public:
-    UprightWriter(uint8_t* pixels, int32_t width, int32_t height, int32_t bytesPerPixel)
-        : pixels(pixels), width(width), bytesPerPixel(bytesPerPixel),
-          rowBytes(std::size_t(width) * std::size_t(bytesPerPixel)), row(height - 1),
+    UprightWriter(uint8_t* pixels, int32_t width, int32_t height)
+        : pixels(pixels), width(width), rowBytes(std::size_t(width) * memoryBytes), row(height - 1),
           remaining(uint64_t(width) * uint64_t(height)) {}
 
     uint64_t left() const { return remaining; }
-    void put(const uint8_t* pixel) {
-        std::memcpy(pixels + std::size_t(row) * rowBytes + std::size_t(column) * std::size_t(bytesPerPixel), pixel,
-                    std::size_t(bytesPerPixel));
+    // The pixel's bytes in memory order, the first in the low byte.
+    void put(uint32_t pixel) {
+        uint8_t* out = pixels + std::size_t(row) * rowBytes + std::size_t(column) * memoryBytes;
+        for (std::size_t i = 0; i < memoryBytes; ++i) out[i] = static_cast<uint8_t>(pixel >> (8 * i));
         --remaining;
         if (++column == width) {
             column = 0;
@@ -111,55 +132,53 @@ public:
 private:
     uint8_t* pixels;
     int32_t width;
-    int32_t bytesPerPixel;
     std::size_t rowBytes;
     int32_t row;
     int32_t column = 0;
     uint64_t remaining;
 };
 
-// Bytes one pixel takes in the file for the depths that are decoded; 0 for
-// every other depth, which is not decoded at all.
-std::size_t fileBytesPerPixel(int32_t depth) {
-    switch (depth) {
-    case 8:
-        return 1;
-    case 24:
-        return 3;
-    case 32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-void decodePlain(ByteReader& in, UprightWriter& out, std::size_t fileBytes) {
-    uint8_t pixel[4] = {0, 0, 0, 0};
+// Uncompressed rows, the bottom one first in the file.
+template <std::size_t fileBytes, std::size_t memoryBytes>
+void decodePlain(ByteReader& in, uint8_t* pixels, int32_t width, int32_t height) {
+    std::size_t rowBytes = std::size_t(width) * memoryBytes;
     // Once the data runs out every further pixel is 0, as the buffer already is.
-    while (out.left() > 0 && !in.exhausted()) {
-        in.read(pixel, fileBytes);
-        out.put(pixel);
+    for (int32_t fileRow = 0; fileRow < height && !in.exhausted(); ++fileRow) {
+        uint8_t* out = pixels + std::size_t(height - 1 - fileRow) * rowBytes;
+        if constexpr (fileBytes == memoryBytes) {
+            in.read(out, rowBytes);
+        } else if (const uint8_t* row = in.take(std::size_t(width) * fileBytes)) {
+            for (int32_t x = 0; x < width; ++x) std::memcpy(out + x * memoryBytes, row + x * fileBytes, fileBytes);
+        } else {
+            for (int32_t x = 0; x < width; ++x) in.read(out + x * memoryBytes, fileBytes);
+        }
     }
 }
 
-void decodeRunLength(ByteReader& in, UprightWriter& out, std::size_t fileBytes) {
-    uint8_t pixel[4] = {0, 0, 0, 0};
+// Run-length packets; a pixel read is the file bytes followed by zeros up to
+// its size in memory.
+template <std::size_t fileBytes, std::size_t memoryBytes>
+void decodeRunLength(ByteReader& in, uint8_t* pixels, int32_t width, int32_t height) {
+    UprightWriter<memoryBytes> out(pixels, width, height);
     // Past the end of the data a packet header reads as 0, one literal pixel
     // of zeros: the rest of the buffer, already 0, is what that would give.
     while (out.left() > 0 && !in.exhausted()) {
         uint8_t header = in.byte();
-        uint64_t count = (header & 127u) + 1u;
+        uint64_t count = std::min<uint64_t>((header & 127u) + 1u, out.left());
         if (header & 128u) {
-            in.read(pixel, fileBytes);
-            for (uint64_t i = std::min(count, out.left()); i > 0; --i) out.put(pixel);
+            uint32_t pixel = in.value<fileBytes>();
+            for (; count > 0; --count) out.put(pixel);
         } else {
             // A literal packet reaching past the last pixel: the surplus is dropped.
-            for (uint64_t i = std::min(count, out.left()); i > 0; --i) {
-                in.read(pixel, fileBytes);
-                out.put(pixel);
-            }
+            for (; count > 0; --count) out.put(in.value<fileBytes>());
         }
     }
+}
+
+template <std::size_t fileBytes, std::size_t memoryBytes>
+void decodePixels(ByteReader& in, uint8_t imageType, uint8_t* pixels, int32_t width, int32_t height) {
+    if (imageType >= 1 && imageType <= 3) decodePlain<fileBytes, memoryBytes>(in, pixels, width, height);
+    if (imageType >= 9 && imageType <= 11) decodeRunLength<fileBytes, memoryBytes>(in, pixels, width, height);
 }
 
 }  // namespace
@@ -203,11 +222,21 @@ TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& pic
     }
     result.pixels = std::make_unique<uint8_t[]>(static_cast<std::size_t>(pixelBytes));
 
-    std::size_t fileBytes = fileBytesPerPixel(header.depth);
-    if (fileBytes != 0) {
-        UprightWriter out(result.pixels.get(), result.width, result.height, bytesPerPixel);
-        if (header.imageType >= 1 && header.imageType <= 3) decodePlain(in, out, fileBytes);
-        if (header.imageType >= 9) decodeRunLength(in, out, fileBytes);
+    // Pixels of (file bytes, memory bytes) (1, 1), (3, 4) and (4, 4); other
+    // depths are not decoded and stay 0, as does type 0.
+    uint8_t* pixels = result.pixels.get();
+    switch (header.depth) {
+    case 8:
+        decodePixels<1, 1>(in, header.imageType, pixels, result.width, result.height);
+        break;
+    case 24:
+        decodePixels<3, 4>(in, header.imageType, pixels, result.width, result.height);
+        break;
+    case 32:
+        decodePixels<4, 4>(in, header.imageType, pixels, result.width, result.height);
+        break;
+    default:
+        break;
     }
     picture = std::move(result);
     return TargaResult::loaded;

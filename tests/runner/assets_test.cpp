@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/frame.h"
+#include "draw2d/tables.h"
 #include "image/image.h"
 #include "image/targa_fixture.h"
 #include "platform/program.h"
@@ -142,6 +143,10 @@ TEST_F(AssetsTest, EverySlotHoldsItsPictureInItsForm) {
     }
     EXPECT_EQ(slotImage(5)->width, 320);
     EXPECT_EQ(slotImage(5)->height, 200);
+    EXPECT_NE(assets[56], nullptr);  // the glyphs
+    EXPECT_NE(assets[57], nullptr);  // the scene
+    EXPECT_NE(scaleTable, nullptr);
+    EXPECT_NE(blendTable, nullptr);
     // The fade tables are filled.
     EXPECT_EQ(fadeTable[255 * 256 + 255], 254);
     EXPECT_EQ(fadeTable[128 * 256 + 200], 100);
@@ -150,6 +155,8 @@ TEST_F(AssetsTest, EverySlotHoldsItsPictureInItsForm) {
 
     freeAssets();
     EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(scaleTable, nullptr);
+    EXPECT_EQ(blendTable, nullptr);
     for (void* slot : assets) EXPECT_EQ(slot, nullptr);
     freeAssets();  // nothing left to free twice
 }
@@ -210,7 +217,13 @@ TEST_F(AssetsTest, MissingPictureEndsLoadingInTheReadingOrder) {
         for (int slot = 0; slot < assetSlotCount; ++slot) {
             if (assets[slot] != nullptr) filled.insert(slot);
         }
-        EXPECT_EQ(filled, before);
+        // Besides the pictures: the glyphs follow the font, the tables come
+        // after the step-4 pictures; the scene is last of all.
+        std::set<int> expected = before;
+        if (before.count(55)) expected.insert(56);
+        EXPECT_EQ(filled, expected);
+        EXPECT_EQ(scaleTable != nullptr, before.count(15) > 0);
+        EXPECT_EQ(blendTable != nullptr, before.count(15) > 0);
         if (missing.slot == 55) tablesExpected = true;
         EXPECT_EQ(fadeTable[255 * 256 + 255], tablesExpected ? 254 : 0);
         EXPECT_EQ(brightFadeTable[64 * 256 + 64], tablesExpected ? 64 : 0);
@@ -270,7 +283,11 @@ TEST_F(AssetsTest, GeneratedSetLoadsInItsForms) {
         GTEST_SKIP() << "the generated pictures are not in " << SHOW_DIR;
     }
     fixture::WorkingDirectory folder(SHOW_DIR);
-    loadAssets();
+    try {
+        loadAssets();
+    } catch (const ProgramEnd& end) {
+        FAIL() << "loading ended with status " << end.status << ": " << machine.output();
+    }
     for (const Picture& picture : loadOrder) {
         SCOPED_TRACE(picture.name);
         const Image* image = slotImage(picture.slot);
