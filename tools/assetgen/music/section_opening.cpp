@@ -1,0 +1,125 @@
+// Orders 0-5: the atmospheric intro (pads, filtered pulse, bell), the
+// build-up with its riser into order 2, the first groove with theme A, and
+// the breakdown that thins out to pads and bell.
+#include "music/arrangement.h"
+#include "music/instruments.h"
+#include "music/themes.h"
+
+using namespace sound;
+
+namespace {
+
+void writeIntro(Score& s) {
+    // Order 0: pads swell in, the pulse walks up and down the chord, the bell
+    // answers with long notes; a snare pickup on row 63 opens the build-up.
+    s.harmony(at(0, 0), 16, {"Am", "Am", "Fmaj7", "G"});
+    s.pads(at(0, 0), at(1, 0), 24);
+    for (int v = 0; v < 3; ++v) s.ramp(at(0, 0), at(0, 40), chPadA + v, 4, 24, 2);
+    s.arpeggio(at(0, 0), at(1, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 12);
+    s.ramp(at(0, 1), at(0, 63), chPulse, 8, 30);
+    s.melody(at(0, 8), chBell, bell, 26, "E5v:16 B4v:8 C5v:16 D5:8 B4v:8");
+    s.echo(at(0, 0), at(1, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.note(at(0, 40), chFx, 60, riser, 2);
+    s.ramp(at(0, 41), at(0, 62), chFx, 3, 16, 3);
+    for (int r = 40; r < 63; ++r) s.effect(at(0, r), chFx, fxPortaUp, 0x01);
+    s.keyOff(at(0, 63), chFx);
+    s.note(at(0, 63), chSnare, 60, snare, 40);
+}
+
+void writeBuildUp(Score& s) {
+    // Order 1: kick and backbeat enter under the flashing bands, the bass
+    // pulses on the off-beats, the riser climbs from row 32; a snare roll
+    // with tom and stab hits on rows 58 and 60 leads into the groove.
+    const int o = 1;
+    s.harmony(at(o, 0), 16, {"Am", "F", "C", "G"});
+    s.pads(at(o, 0), at(o + 1, 0), 24);
+    s.arpeggio(at(o, 0), at(o + 1, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 30);
+    s.bassLine(at(o, 0), at(o + 1, 0), "..R...R...R...R.", 40);
+    s.ramp(at(o, 2), at(o, 46), chBass, 26, 42, 4);
+    s.drums(at(o, 0), at(o, 48), chKick, kick, "9.......9.......", 56);
+    s.drums(at(o, 48), at(o + 1, 0), chKick, kick, "9...9...9...9...", 60);
+    s.drums(at(o, 0), at(o, 48), chSnare, snare, "....7.......7...", 56);
+    s.drums(at(o, 48), at(o + 1, 0), chSnare, snare, "9", 50);
+    s.ramp(at(o, 48), at(o, 63), chSnare, 18, 54);
+    for (int r = 60; r < 64; ++r) s.effect(at(o, r), chSnare, fxExtended, 0x93);
+    s.drums(at(o, 16), at(o, 48), chHats, closedHat, "5252525252525252", 26);
+    s.ramp(at(o, 16), at(o, 47), chHats, 8, 22, 2);
+    s.arpeggio(at(o, 32), at(o + 1, 0), chArp, pluck, "0123", 12, 16);
+    s.ramp(at(o, 32), at(o, 63), chArp, 8, 22, 2);
+    s.note(at(o, 32), chFx, 60, riser, 4);
+    s.ramp(at(o, 33), at(o, 63), chFx, 6, 40, 1);
+    for (int r = 32; r < 64; ++r) s.effect(at(o, r), chFx, fxPortaUp, 0x03);
+    for (int r : {58, 60}) {
+        s.note(at(o, r), chPerc, 60 - (r - 58) * 3, tom, 52);
+        s.note(at(o, r), chStab, 55, stabMajor, 40);
+    }
+}
+
+void writeGroove(Score& s) {
+    // Orders 2-4: kick on rows 0, 8 (and 10), snare on 4 and 12, sixteenth
+    // hats with an open hat on row 14; the bass bounces on root, octave and
+    // fifth; stabs announce "go!"; theme A enters in order 3 with its echo.
+    s.harmony(at(2, 0), 16, {"Am", "F", "C", "G", "Am", "F", "C", "G", "Am", "F", "C", "G"});
+    s.keyOff(at(2, 0), chFx);
+    s.note(at(2, 0), chCrash, 60, crash, 46);
+    s.pads(at(2, 0), at(5, 0), 20);
+    s.drums(at(2, 0), at(4, 48), chKick, kick, "9.......9.6.....", 60);
+    s.drums(at(4, 48), at(5, 0), chKick, kick, "9.......9.6...6.", 60);
+    s.drums(at(2, 0), at(5, 0), chSnare, snare, "....9.......9..2", 52);
+    s.drums(at(2, 0), at(5, 0), chHats, closedHat, "6262626262626262", 26);
+    s.drums(at(2, 0), at(5, 0), chHats, openHat, "..............8.", 24);
+    s.drums(at(4, 0), at(5, 0), chPerc, clap, "....7.......7...", 40);
+    s.bassLine(at(2, 0), at(5, 0), "R..R..O...R.5.O.", 44);
+    s.stabs(at(2, 0), at(3, 0), "9..9..9.........", 34);
+    s.stabs(at(3, 0), at(5, 0), "9...............", 26);
+    s.arpeggio(at(2, 0), at(3, 0), chArp, pluck, "0123212301232143", 12, 22);
+    s.arpeggio(at(3, 0), at(5, 0), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 18);
+    s.keyOff(at(3, 0), chPulse);
+    s.arpeggio(at(2, 0), at(3, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 16);
+    s.melody(at(3, 0), chLead, lead, 42, themeA1);
+    s.melody(at(4, 0), chLead, lead, 42, themeA2);
+    s.keyOff(at(5, 2), chLead);
+    s.echo(at(3, 0), at(5, 8), chLead, chEcho, 3, 0.45, 0xC8);
+}
+
+void writeBreakdown(Score& s) {
+    // Order 5: the beat thins out and stops at row 30 with a tom, the screen
+    // goes black at row 46 on a deep kick; pads and bell carry Am F Dm7
+    // Esus4-E, and a snare roll and riser lead into the second groove.
+    const int o = 5;
+    s.harmony(at(o, 0), 16, {"Am", "F", "Dm7"});
+    s.harmony(at(o, 48), 8, {"Esus4", "E"});
+    s.note(at(o, 0), chCrash, 60, crash, 38);
+    s.pads(at(o, 0), at(o + 1, 0), 22);
+    for (int v = 0; v < 3; ++v) {
+        s.ramp(at(o, 16), at(o, 46), chPadA + v, 22, 14, 2);
+        s.ramp(at(o, 48), at(o, 63), chPadA + v, 14, 26, 1);
+    }
+    s.drums(at(o, 0), at(o, 29), chKick, kick, "9.......9.......", 60);
+    s.ramp(at(o, 8), at(o, 24), chKick, 54, 40, 8);
+    s.drums(at(o, 0), at(o, 29), chSnare, snare, "....7.......7...", 52);
+    s.drums(at(o, 0), at(o, 32), chHats, closedHat, "5.2.5.2.5.2.5.2.", 24);
+    s.ramp(at(o, 16), at(o, 30), chHats, 18, 6, 2);
+    s.note(at(o, 30), chPerc, 55, tom, 46);
+    s.note(at(o, 46), chKick, 53, kick, 54);
+    s.drums(at(o, 56), at(o + 1, 0), chSnare, snare, "9", 40);
+    s.ramp(at(o, 56), at(o, 63), chSnare, 8, 36);
+    s.bassLine(at(o, 0), at(o, 16), "R..R..O...R.5.O.", 44);
+    s.bassLine(at(o, 16), at(o, 48), "R...............", 36);
+    s.ramp(at(o, 17), at(o, 46), chBass, 34, 20, 3);
+    s.bassLine(at(o, 48), at(o + 1, 0), "R.......", 34);
+    s.melody(at(o, 32), chBell, bell, 30, "E5v:8 D5:4 C5:4 A4:8 G#4v:8");
+    s.echo(at(o, 16), at(o + 1, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.note(at(o, 48), chFx, 60, riser, 2);
+    s.ramp(at(o, 49), at(o, 63), chFx, 4, 28, 1);
+    for (int r = 48; r < 64; ++r) s.effect(at(o, r), chFx, fxPortaUp, 0x02);
+}
+
+}  // namespace
+
+void writeOpening(Score& score) {
+    writeIntro(score);
+    writeBuildUp(score);
+    writeGroove(score);
+    writeBreakdown(score);
+}
