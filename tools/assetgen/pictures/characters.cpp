@@ -91,7 +91,7 @@ Shade shadeAt(const Player& who, Point2 p, double edge) {
         const Vec3 n = puffyNormal(bodyField, p, 0.16);
         Rgb base = who.body;
         const double belly = sdEllipse(p, {0.58, 0.60}, 0.15, 0.17);
-        if (belly < 0) base = who.belly;
+        if (belly < 0) base = who.belly * 1.2;
         layer(body, lit(base, n, 36, 0.75, who.rim));
         if (body < 0 && std::abs(belly) < edge * 0.5) c = mix(c, outlineColour, 0.6);
         // Spots on the back.

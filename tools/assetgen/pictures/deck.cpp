@@ -49,8 +49,8 @@ Rgb printAt(Point2 q, const TextShape& name) {
     const Nearest near = nearestStroke(name, -q.y, q.x, name.radius + 3);
     const double d = near.distance - name.radius;
     if (d < 0) {
-        // Rotated back: the tube's cross vector turns with the text.
-        return chromeTube(near.dx, near.dy, name.radius, hex(0xFFFFFF), 0.3);
+        // Turned back into deck space: text x runs up the deck, text y across it.
+        return chromeTube(near.dy, -near.dx, name.radius, hex(0xFFFFFF), 0.3);
     }
     if (d < 1.8) return hex(0x180628);
     if (d < 5) c = c + hex(0x40E0FF) * (0.5 * (1 - (d - 1.8) / 3.2));
@@ -97,7 +97,7 @@ Rgb truckAt(Point2 q, double axleV, bool* covered) {
 void paintDeck(PictureList& out) {
     Canvas canvas(width, height);
     // The name in deck coordinates, laid along the board (reads bottom to top).
-    const TextShape name = layoutCentred("qubox", 0, -10.5, 2.55, 1.05, 0.8);
+    const TextShape name = layoutCentred("qubox", 0, -9.2, 2.2, 1.1, 0.8);
     const int samples = 3;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

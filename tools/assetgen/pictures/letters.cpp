@@ -33,11 +33,11 @@ void paintLetters(PictureList& out) {
             }
         TextStyle style;
         style.chrome = true;
-        style.tint = mix(hex(0xFFFFFF), hue, 0.25);
+        style.tint = mix(hex(0xFFFFFF), hue, 0.4);
         style.outline = 1.0;
         style.outlineColour = hue * 0.25;
         const std::string letter(1, word[static_cast<size_t>(i)]);
-        paintText(canvas, layoutCentred(letter, c, c - 15.5, 3.6, 1.15, 1.0), style, 4);
+        paintText(canvas, layoutCentred(letter, c, c - 14.4, 3.6, 1.0, 1.0), style, 4);
         const char name[3] = {'z', static_cast<char>('1' + i), 0};
         out.push_back({name, lightPicture(canvas, depths[i], types[i])});
     }

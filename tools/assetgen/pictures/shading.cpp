@@ -85,7 +85,7 @@ Rgb traceRay(const RayScene& scene, Vec3 origin, Vec3 direction, int depth, bool
     const Vec3 half = normalize(scene.light - direction);
     const double spec = shadowed ? 0 : std::pow(std::max(dot(n, half), 0.0), 48.0);
     const double rim = std::pow(1 - std::max(-dot(n, direction), 0.0), 3.0);
-    Rgb colour = nearest->colour * (0.18 + 0.82 * diffuse) + nearest->colour * (rim * 0.5);
+    Rgb colour = nearest->colour * (0.3 + 0.75 * diffuse) + nearest->colour * (rim * 0.5);
     if (nearest->reflectivity > 0 && depth > 0) {
         const Rgb mirror = traceRay(scene, point, reflect(direction, n), depth - 1, nullptr);
         const double fresnel = nearest->reflectivity + (1 - nearest->reflectivity) * rim;

@@ -129,7 +129,7 @@ void paintTile(PictureList& out) {
             canvas.coverAt(x, y) = 1;
         }
     RayScene scene;
-    scene.spheres.push_back({{16, 16, 0}, 10.5, hex(0xFF6AB8), 0.15});
+    scene.spheres.push_back({{16, 16, 0}, 10.5, hex(0xFF7AC0), 0.05});
     renderSpheres(canvas, scene, 4);
     out.push_back({"g2", trueColourPicture(canvas, 32, 2)});
 }

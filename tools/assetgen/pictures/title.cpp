@@ -35,7 +35,7 @@ Rgb floorAt(double x, double y) {
     const double lineZ = std::abs(worldZ - std::round(worldZ));
     // Line widths in world units grow with distance so lines stay a pixel wide.
     const double footprint = depth / 36.0 * 1.6;
-    const double gx = clamp01(1.0 - lineX / (footprint * 1.1));
+    const double gx = clamp01(1.0 - lineX / (footprint * 1.1)) * smoothstep(2.0, 5.0, 1.0 / footprint);
     const double spacing = 36.0 / (depth * depth);           // pixels between cross lines
     const double gz = clamp01(1.0 - lineZ / (depth * depth / 36.0 * 1.2)) * smoothstep(1.5, 5.0, spacing);
     const double fog = clamp01((y - horizon) / 68.0);
