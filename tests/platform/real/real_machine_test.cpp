@@ -1,0 +1,222 @@
+// The demo executable on the real machine, run as a person would: on a
+// pseudo-terminal, with a window on an Xvfb display of the test's own, keys
+// typed into the window, screenshots taken, the terminal checked afterwards.
+#include "platform/real/real_machine.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <set>
+
+#include "platform/real/desktop_session.h"
+
+namespace {
+
+using desktop::TerminalProgram;
+using desktop::VirtualDisplay;
+
+const std::string demoPath = std::string(BUILD_DIR) + "/demo";
+const std::string leftKey = "\x1b[D";
+
+std::set<std::string> screenshotsIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.rfind("shot", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png") names.insert(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+// Chooses "No sound" in the setup dialog and confirms: Left from the first
+// output (when there is one) wraps to "No sound".
+void chooseNoSound(TerminalProgram& demo) {
+    ASSERT_TRUE(demo.waitFor("MIDAS Sound System v0.7.b1 configuration", 20)) << demo.printed();
+    demo.type(leftKey);
+    ASSERT_TRUE(demo.waitFor("< No sound >", 5)) << demo.printed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    demo.type("\r");
+    ASSERT_TRUE(demo.waitFor("Loading music", 10)) << demo.printed();
+}
+
+std::optional<std::string> waitForWindow(const VirtualDisplay& x, double seconds) {
+    auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
+    while (desktop::Clock::now() < deadline) {
+        if (auto window = x.demoWindow()) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+// Waits until the window shows a picture that is not black; its pixels.
+std::vector<uint8_t> waitForPicture(const VirtualDisplay& x, const std::string& window, double seconds) {
+    auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
+    while (desktop::Clock::now() < deadline) {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb = x.screenshot(window, width, height);
+        if (desktop::litFraction(rgb) > 0.05) return rgb;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+}
+
+// "+" through the parts (one every 1.5 s), then Escape; stops early when the
+// show has ended by itself.
+void stepThroughAndLeave(TerminalProgram& demo, const std::function<void(const std::string&)>& press) {
+    for (int part = 0; part < 6 && !demo.hasExited(); ++part) {
+        press("plus");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    if (!demo.hasExited()) press("Escape");
+}
+
+TEST(RealMachineDesktop, ShowRunsInItsWindowFromTheSetupDialogToTheFarewell) {
+    VirtualDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb could not start";
+    const bool windowManager = x.startWindowManager();
+    TerminalProgram demo(demoPath, {"-s"}, SHOW_DIR,
+                         {{"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor("MIDAS Sound System v0.7.b1 configuration", 20)) << demo.printed();
+    // While it runs the terminal is raw: no echo, no line editing.
+    termios during = demo.settingsNow();
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
+    chooseNoSound(demo);
+
+    std::optional<std::string> window = waitForWindow(x, 60);
+    ASSERT_TRUE(window.has_value()) << demo.printed();
+    std::vector<uint8_t> title = waitForPicture(x, *window, 20);
+    EXPECT_FALSE(title.empty()) << "the window stayed black";
+
+    // F12 writes display memory as a PNG into the working directory and does
+    // not reach the show.
+    std::set<std::string> before = screenshotsIn(SHOW_DIR);
+    ASSERT_TRUE(x.typeKeys(*window, "F12"));
+    std::string shot;
+    for (int i = 0; i < 50 && shot.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const std::string& name : screenshotsIn(SHOW_DIR)) {
+            if (before.count(name) == 0) shot = name;
+        }
+    }
+    ASSERT_FALSE(shot.empty()) << "no screenshot written";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::string shotPath = std::string(SHOW_DIR) + "/" + shot;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, shotPath.c_str()));
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 200u);
+    png_image_free(&image);
+    std::remove(shotPath.c_str());
+
+    // F11 makes the window fill the screen and brings it back (with a window
+    // manager to do it); either way the key never reaches the show.
+    auto windowed = x.windowSize(*window);
+    ASSERT_TRUE(x.typeKeys(*window, "F11"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto full = x.windowSize(*window);
+    ASSERT_TRUE(x.typeKeys(*window, "F11"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    if (windowManager) {
+        EXPECT_EQ(full, std::make_pair(1024, 768));
+        EXPECT_EQ(x.windowSize(*window), windowed);
+        // Filling the screen, the picture keeps its 4:3 shape: 1024 x 768 is
+        // 4:3 already, so it fills the screen without bars.
+        int width = 0;
+        int height = 0;
+        EXPECT_GT(desktop::litFraction(x.screenshot("root", width, height)), 0.05);
+    } else {
+        std::printf("no window manager: fullscreen not checked\n");
+    }
+    EXPECT_FALSE(demo.hasExited()) << "a machine key reached the show: " << demo.printed();
+
+    stepThroughAndLeave(demo, [&](const std::string& key) { x.typeKeys(*window, key); });
+    std::optional<int> status = demo.waitForExit(30);
+    ASSERT_TRUE(status.has_value()) << demo.printed();
+    EXPECT_EQ(*status, 0) << demo.printed();
+    EXPECT_NE(demo.printed().find("quboz"), std::string::npos) << demo.printed();
+    EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
+}
+
+TEST(RealMachineDesktop, GreyModeShowsGreysInItsWindow) {
+    VirtualDisplay x;
+    if (!x.ok()) GTEST_SKIP() << "Xvfb could not start";
+    TerminalProgram demo(demoPath, {"-skateboardingisnotacrime"}, SHOW_DIR,
+                         {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_TRUE(demo.started());
+    chooseNoSound(demo);
+    std::optional<std::string> window = waitForWindow(x, 60);
+    ASSERT_TRUE(window.has_value()) << demo.printed();
+    std::vector<uint8_t> picture = waitForPicture(x, *window, 20);
+    ASSERT_FALSE(picture.empty()) << "the window stayed black";
+    std::size_t grey = 0;
+    for (std::size_t i = 0; i + 2 < picture.size(); i += 3) {
+        if (picture[i] == picture[i + 1] && picture[i + 1] == picture[i + 2]) ++grey;
+    }
+    EXPECT_GT(static_cast<double>(grey) / static_cast<double>(picture.size() / 3), 0.99);
+    stepThroughAndLeave(demo, [&](const std::string& key) { x.typeKeys(*window, key); });
+    std::optional<int> status = demo.waitForExit(30);
+    ASSERT_TRUE(status.has_value()) << demo.printed();
+    EXPECT_EQ(*status, 0) << demo.printed();
+    EXPECT_NE(demo.printed().find("quboz"), std::string::npos);
+    EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
+}
+
+TEST(RealMachineTerminal, WithoutADisplayTheVbeNoticeIsAnsweredWithX) {
+    TerminalProgram demo(demoPath, {}, SHOW_DIR,
+                         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+                          {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.waitFor("press x if you still want to see this.", 20)) << demo.printed();
+    demo.type("x");
+    chooseNoSound(demo);
+    // The grey mode with no screen: keys come from the terminal, and the
+    // show waits at each refresh without using the processor.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    double cpuBefore = demo.cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    double cpuAfter = demo.cpuSeconds();
+    if (!demo.hasExited() && cpuBefore >= 0 && cpuAfter >= 0) {
+        std::printf("processor use while the title shows without a screen: %.1f%%\n",
+                    100.0 * (cpuAfter - cpuBefore) / 3.0);
+        EXPECT_LT(cpuAfter - cpuBefore, 0.6);  // a busy wait would take all 3 s
+    }
+    stepThroughAndLeave(demo, [&](const std::string& key) { demo.type(key == "plus" ? "+" : "\x1b"); });
+    std::optional<int> status = demo.waitForExit(30);
+    ASSERT_TRUE(status.has_value()) << demo.printed();
+    EXPECT_EQ(*status, 0) << demo.printed();
+    EXPECT_NE(demo.printed().find("quboz"), std::string::npos);
+    EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
+}
+
+TEST(RealMachineTerminal, TerminalComesBackOnSignals) {
+    struct Case {
+        const char* name;
+        int signalNumber;  // 0: Ctrl+C typed on the terminal
+        int status;
+    };
+    const Case cases[] = {{"Ctrl+C", 0, 128 + SIGINT}, {"SIGTERM", SIGTERM, 128 + SIGTERM},
+                          {"SIGSEGV", SIGSEGV, 128 + SIGSEGV}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+    for (const Case& c : cases) {
+        TerminalProgram demo(demoPath, {}, SHOW_DIR,
+                             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_TRUE(demo.waitFor("press x if you still want to see this.", 20)) << c.name;
+        EXPECT_EQ(demo.settingsNow().c_lflag & ECHO, 0u) << c.name;
+        if (c.signalNumber == 0) {
+            demo.type("\x03");
+        } else {
+            kill(demo.processId(), c.signalNumber);
+        }
+        std::optional<int> status = demo.waitForExit(10);
+        ASSERT_TRUE(status.has_value()) << c.name;
+        EXPECT_EQ(*status, c.status) << c.name;
+        EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore())) << c.name;
+    }
+}
+
+}  // namespace
