@@ -36,7 +36,7 @@ struct Shown {
     int32_t pictureEnd;      // one past its last such column
     bool stripZero;          // every frame column left of the picture is zero
     int maxChannel;          // of the picture shown
-    double centralShare;     // share of the shown light near the swarm's centre
+    double centralShare;     // share of the shown light within 60 pixels of the swarm's centre
 };
 
 bool reached(int32_t position, int32_t row, int32_t p, int32_t r) { return position * 64 + row >= p * 64 + r; }
@@ -71,7 +71,7 @@ Shown observe(const uint32_t* picture) {
             s.maxChannel = std::max({s.maxChannel, static_cast<int>(p & 255), static_cast<int>((p >> 8) & 255),
                                      static_cast<int>((p >> 16) & 255)});
             all += light;
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 40 * 40) central += light;
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 60 * 60) central += light;
         }
     }
     s.centralShare = all > 0 ? central / all : 0;
@@ -80,6 +80,10 @@ Shown observe(const uint32_t* picture) {
 
 struct WholeRun {
     std::vector<Shown> shown;
+    std::vector<uint64_t> hashes;
+    // The same part with the music held at 12/3 from there on: the swarm
+    // never gathers.
+    std::vector<uint64_t> neverGatheredHashes;
     std::vector<uint32_t> canvas;  // slot 14 after the run
     uint32_t stateBefore = 0;
     uint32_t stateAfter = 0;
@@ -92,6 +96,10 @@ protected:
     static void SetUpTestSuite() {
         if (!generatedPicturesExist()) return;
         wholeRun = new WholeRun;
+        runWhole();
+        runNeverGathered();
+    }
+    static void runWhole() {
         PartHarness harness;
         auto marker = makeSolidImage(markerWidth, 200, markerColour);
         void* sliding = assets[3];
@@ -104,6 +112,24 @@ protected:
         const auto* canvas = reinterpret_cast<const uint32_t*>(static_cast<Image*>(assets[14])->pixels);
         wholeRun->canvas.assign(canvas, canvas + 65536);
         assets[3] = sliding;
+        for (const RefreshRecord& record : harness.records) wholeRun->hashes.push_back(record.pictureHash);
+    }
+    static void runNeverGathered() {
+        PartHarness harness;
+        auto marker = makeSolidImage(markerWidth, 200, markerColour);
+        void* sliding = assets[3];
+        assets[3] = marker.get();
+        const auto music = musicFrom(9, 62);
+        const uint32_t length = static_cast<uint32_t>(wholeRun->shown.size());
+        harness.setMusic([music, length](uint32_t n) {
+            MusicTime time = music(n);
+            if (time.position * 64 + time.row >= 12 * 64 + 3) time = MusicTime{12, 3};
+            if (n >= length) time = MusicTime{14, 62};
+            return time;
+        });
+        harness.run(runPartFour, 14, 62);
+        assets[3] = sliding;
+        for (const RefreshRecord& record : harness.records) wholeRun->neverGatheredHashes.push_back(record.pictureHash);
     }
     static void TearDownTestSuite() {
         delete wholeRun;
@@ -191,14 +217,34 @@ TEST_F(PartFour, SwarmGathersAt12_8ScattersAt13_4AndGathersAgainAt14_4) {
     const double gathered = meanShare(gatherEvent + 72, scatter);
     const double scatteredAgain = meanShare(scatter + 72, finalEvent);
     const double gatheredAgain = meanShare(finalEvent + 72, finalEvent + 99);
-    // Between 12/4 and 12/8 the swarm stays scattered.
-    EXPECT_LT(waiting, scatteredBefore * 1.5 + 0.02);
-    EXPECT_GT(gathered, 2 * scatteredBefore);
-    EXPECT_GT(gathered, 2 * waiting);
-    EXPECT_LT(scatteredAgain, gathered / 2);
-    EXPECT_GT(gatheredAgain, 2 * scatteredAgain);
-    // The gathering grows over about 71 refreshes from the event at 12/4.
-    EXPECT_LT(meanShare(gatherRise, gatherRise + 4), gathered);
+    const double rising = meanShare(gatherRise + 8, gatherRise + 16);
+    // Gathered, about half the light falls within 60 pixels of the swarm's
+    // centre; scattered, about a fifth (the odd particles' second sprites
+    // stay scattered throughout).
+    EXPECT_LT(waiting, 1.5 * scatteredBefore);  // 12/4 to 12/8: still scattered
+    EXPECT_GT(rising, 1.3 * waiting);            // from 12/8 on it gathers
+    EXPECT_GT(gathered, 1.5 * scatteredBefore);
+    EXPECT_GT(gathered, 1.5 * waiting);
+    EXPECT_LT(1.5 * scatteredAgain, gathered);
+    EXPECT_GT(gatheredAgain, 1.5 * scatteredAgain);
+}
+
+TEST_F(PartFour, GatherActsFrom12_8NotAt12_4) {
+    const std::vector<uint64_t>& gathered = wholeRun->hashes;
+    const std::vector<uint64_t>& never = wholeRun->neverGatheredHashes;
+    ASSERT_EQ(never.size(), gathered.size());
+    const size_t gatherRise = firstAt(12, 8);
+    const size_t scatter = firstAt(13, 4);
+    const size_t finalEvent = firstAt(14, 4);
+    // Up to 12/8, the event at 12/4 included, gather stays 0: the same
+    // pictures as without any event.
+    for (size_t n = 0; n < gatherRise; ++n) ASSERT_EQ(gathered[n], never[n]) << "frame " << n;
+    for (size_t n = gatherRise; n < scatter; ++n) ASSERT_NE(gathered[n], never[n]) << "frame " << n;
+    // Scattering from 13/4 takes 71 refreshes. (The pictures do not become
+    // equal afterwards: a one-step difference can survive the halving of the
+    // trails indefinitely.)
+    for (size_t n = scatter; n < scatter + 60; ++n) ASSERT_NE(gathered[n], never[n]) << "frame " << n;
+    for (size_t n = finalEvent + 1; n < finalEvent + 100; ++n) ASSERT_NE(gathered[n], never[n]) << "frame " << n;
 }
 
 TEST_F(PartFour, FadesToBlackWithin100RefreshesFrom14_4) {

@@ -124,7 +124,7 @@ TEST_F(PartThree, FadesInFromBlackThenOutFromRow52AndEndsAtRow62) {
         }
         if (n > 0 && n < 36) {
             // Rising by 0.04 x the pulse per refresh: 7.4 to 10.2.
-            EXPECT_GE(expected, static_cast<int>(n * 7.4) - 1) << n;
+            EXPECT_GE(expected, std::min(255, static_cast<int>(n * 7.4) - 1)) << n;
         }
         if (n >= 35 && fadeOutStart < 0) {
             EXPECT_EQ(expected, 255) << n;
