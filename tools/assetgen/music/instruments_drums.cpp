@@ -61,7 +61,7 @@ XmInstrument makeSnare() {
         const double white = noise.next();
         const double rattle = low.process(high.process(white)) * std::exp(-t / 0.07) * 0.9;
         const double crack = snap.process(white) * std::exp(-t / 0.012) * 1.2;
-        signal[static_cast<std::size_t>(n)] = softClip((body + rattle + crack) * std::min(1.0, t / 0.0007), 1.4);
+        signal[static_cast<std::size_t>(n)] = softClip((body + rattle + crack) * std::min(1.0, t / 0.0007), 2.2);
     }
     return oneShot("snare", signal, rate, 0.92, 122);
 }

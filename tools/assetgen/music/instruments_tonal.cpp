@@ -2,6 +2,7 @@
 // bell and riser. Each is an additive tone whose partials complete whole
 // cycles over the loop, with its brightness falling during the attack part;
 // the instrument's envelope shapes the note.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,11 +15,15 @@ int samplesFor(double rate, double seconds) { return static_cast<int>(std::lroun
 
 double saw(int harmonic) { return 1.0 / harmonic; }
 
+// Renders the tone, fades its first samples in (a note never starts with
+// a step) and makes it a looped sample tuned to its strongest voice.
 XmInstrument looped(const std::string& name, const ToneSpec& spec, double peak, uint8_t panning) {
+    std::vector<double> signal = renderTone(spec);
+    fadeIn(signal, std::min(spec.attackLength, 32));
     XmInstrument instrument;
     instrument.name = name;
     instrument.sample.name = name;
-    instrument.sample.data = toPcm16(renderTone(spec), peak);
+    instrument.sample.data = toPcm16(signal, peak);
     instrument.sample.loopStart = static_cast<uint32_t>(spec.attackLength);
     instrument.sample.loopLength = static_cast<uint32_t>(spec.loopLength);
     instrument.sample.panning = panning;
@@ -51,6 +56,7 @@ XmInstrument makePad() {
     ToneSpec spec;
     spec.rate = rateLow;
     spec.loopLength = 64 * 200;
+    spec.attackLength = 64;
     spec.voices = {{198, 0.55}, {199, 0.8}, {200, 1.0}, {201, 0.8}, {202, 0.55}};
     spec.maxFrequency = 6000;
     spec.phaseSeed = 0x9AD;
@@ -67,6 +73,7 @@ XmInstrument makePulse() {
     ToneSpec spec;
     spec.rate = rateLow;
     spec.loopLength = 128 * 100;
+    spec.attackLength = 64;
     spec.voices = {{100, 1.0}, {101, 0.5}};
     spec.maxFrequency = 6000;
     spec.phaseSeed = 0x9015E;
@@ -103,6 +110,7 @@ XmInstrument makeLead() {
     ToneSpec spec;
     spec.rate = rateHigh;
     spec.loopLength = 64 * 160;
+    spec.attackLength = 64;
     spec.voices = {{159, 0.7}, {160, 1.0}, {161, 0.7}};
     spec.maxFrequency = 11000;
     spec.phaseSeed = 0x1EAD;
@@ -138,6 +146,7 @@ XmInstrument makeStab(const std::string& name, int third) {
     };
     std::vector<double> signal = renderTone(spec);
     signal.resize(static_cast<std::size_t>(spec.attackLength));
+    fadeIn(signal, 24);
     fadeOut(signal, 400);
     XmInstrument instrument;
     instrument.name = name;

@@ -156,7 +156,11 @@ void Score::pads(int from, int to, int volume) {
         const Chord& chord = chordAt(t);
         for (int v = 0; v < 3; ++v) {
             const int channel = chPadA + v;
-            if (soundingNote(t, channel) == chord.pad[v]) continue;
+            if (soundingNote(t, channel) == chord.pad[v]) {
+                // A held voice takes the new section's level too.
+                if (t == from) setVolume(t, channel, volume);
+                continue;
+            }
             note(t, channel, chord.pad[v], sound::pad, volume);
             effect(t, channel, fxPanning, padPanning[v]);
         }

@@ -84,7 +84,7 @@ public:
     const Chord& chordAt(int time) const;
 
     // Pad voices follow the harmony from `from` to `to`: a voice is
-    // retriggered only when its note changes.
+    // retriggered only when its note changes; all take `volume` at `from`.
     void pads(int from, int to, int volume);
     // Bass line over the harmony: per row 'R' root, 'O' octave, '5' fifth,
     // '7' minor seventh, '3' the chord's third; lower case slides into the

@@ -21,7 +21,8 @@ void writeMelodic(Score& s) {
     // Order 15: theme B over F G Em Am with bell and bass only; order 16:
     // its answer, a soft snare roll, and the beat entering at 16/8.
     s.harmony(at(15, 0), 16, {"F", "G", "Em", "Am", "F", "G", "Em", "Am"});
-    s.pads(at(15, 0), at(17, 0), 22);
+    s.pads(at(15, 0), at(16, 8), 22);
+    s.pads(at(16, 8), at(17, 0), 16);
     for (int v = 0; v < 3; ++v) s.ramp(at(15, 0), at(15, 12), chPadA + v, 12, 22, 2);
     s.bassLine(at(15, 0), at(16, 8), "R.......R.......", 30);
     s.arpeggio(at(15, 0), at(16, 8), chBell, bell, "0.1.2.3.2.1.2.3.", 0, 14);
@@ -35,7 +36,7 @@ void writeMelodic(Score& s) {
     s.note(beat, chCrash, 60, crash, 44);
     s.drums(beat, at(17, 0), chKick, kick, "9.......9.......", 60);
     s.drums(beat, at(17, 0), chSnare, snare, "....9.......9...", 50);
-    s.drums(beat, at(17, 0), chHats, closedHat, "6262", 24);
+    s.drums(beat, at(17, 0), chHats, closedHat, "6262", 30);
     s.bassLine(beat, at(16, 16), "R.......", 40);
     s.bassLine(at(16, 16), at(17, 0), "R..R..O...R.5.O.", 42);
     s.arpeggio(beat, at(17, 0), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 16);
@@ -47,10 +48,10 @@ void writeBridge(Score& s) {
     // tunnel fades, then kick, snare roll and riser build into the finale.
     s.harmony(at(17, 0), 16, {"Dm7", "G", "Cmaj7", "E", "F", "G", "Esus4", "E"});
     s.note(at(17, 0), chCrash, 60, crash, 40);
-    s.pads(at(17, 0), at(19, 0), 20);
+    s.pads(at(17, 0), at(19, 0), 15);
     s.drums(at(17, 0), at(18, 16), chKick, kick, "9.......9.6.....", 60);
     s.drums(at(17, 0), at(18, 16), chSnare, snare, "....9.......9..2", 52);
-    s.drums(at(17, 0), at(18, 48), chHats, closedHat, "6262626262626262", 24);
+    s.drums(at(17, 0), at(18, 48), chHats, closedHat, "6262626262626262", 30);
     s.drums(at(17, 0), at(18, 16), chHats, openHat, "..............8.", 24);
     s.ramp(at(18, 16), at(18, 47), chHats, 18, 8, 2);
     s.bassLine(at(17, 0), at(18, 16), "R..R..O...R.5.O.", 44);
@@ -83,12 +84,12 @@ void writeFinale(Score& s) {
     for (int o : {19, 20, 21, 22}) s.note(at(o, 0), chCrash, 60, crash, 44);
     s.note(at(20, 44), chCrash, 60, crash, 40);
     s.note(at(20, 52), chCrash, 60, crash, 40);
-    s.pads(from, to, 20);
+    s.pads(from, to, 14);
     s.drums(from, to, chKick, kick, "9...", 62);
     s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 50);
     s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 52);
     s.drums(from, to, chPerc, clap, "....9.......9...", 40);
-    s.drums(from, to, chHats, closedHat, "6363636363636363", 22);
+    s.drums(from, to, chHats, closedHat, "6363636363636363", 28);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(from, to, "..R..R.R..R..RO.", 44);
     s.stabs(from, at(21, 0), "9..9..9...9.9...", 26);

@@ -62,11 +62,11 @@ void writeGroove(Score& s) {
     s.harmony(at(2, 0), 16, {"Am", "F", "C", "G", "Am", "F", "C", "G", "Am", "F", "C", "G"});
     s.keyOff(at(2, 0), chFx);
     s.note(at(2, 0), chCrash, 60, crash, 46);
-    s.pads(at(2, 0), at(5, 0), 20);
+    s.pads(at(2, 0), at(5, 0), 14);
     s.drums(at(2, 0), at(4, 48), chKick, kick, "9.......9.6.....", 60);
     s.drums(at(4, 48), at(5, 0), chKick, kick, "9.......9.6...6.", 60);
     s.drums(at(2, 0), at(5, 0), chSnare, snare, "....9.......9..2", 52);
-    s.drums(at(2, 0), at(5, 0), chHats, closedHat, "6262626262626262", 26);
+    s.drums(at(2, 0), at(5, 0), chHats, closedHat, "6262626262626262", 32);
     s.drums(at(2, 0), at(5, 0), chHats, openHat, "..............8.", 24);
     s.drums(at(4, 0), at(5, 0), chPerc, clap, "....7.......7...", 40);
     s.bassLine(at(2, 0), at(5, 0), "R..R..O...R.5.O.", 44);

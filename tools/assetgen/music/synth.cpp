@@ -72,7 +72,12 @@ double lowPassGain(double f, double cutoff) {
 }
 
 double toneFrequency(const ToneSpec& spec) {
-    return spec.voices.empty() ? 0.0 : spec.voices[0].cyclesPerLoop * spec.rate / spec.loopLength;
+    if (spec.voices.empty()) return 0.0;
+    const ToneVoice* strongest = &spec.voices[0];
+    for (const ToneVoice& voice : spec.voices) {
+        if (voice.gain > strongest->gain) strongest = &voice;
+    }
+    return strongest->cyclesPerLoop * spec.rate / spec.loopLength;
 }
 
 std::vector<double> renderTone(const ToneSpec& spec) {

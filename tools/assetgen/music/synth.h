@@ -61,7 +61,8 @@ struct ToneSpec {
 // Renders attackLength + loopLength samples.
 std::vector<double> renderTone(const ToneSpec& spec);
 
-// Frequency of the tone's first voice (its nominal pitch).
+// Frequency of the tone's strongest voice (the first of equals): the pitch
+// the detuned voices spread around.
 double toneFrequency(const ToneSpec& spec);
 
 // Two-pole low-pass magnitude at frequency f for cutoff fc.
