@@ -73,7 +73,9 @@ TEST_F(StartUp, SwitchesNoticesAndExitStatuses) {
         options.keys = c.keys;
         ShowRun run = runShowVirtually(c.args, options);
         EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.output.substr(0, c.output.size()), c.output) << c.name << "\n" << run.output;
+        // The dialog may clear the screen first; everything else starts the output.
+        size_t at = run.output.find(c.output);
+        EXPECT_TRUE(at == 0 || (at != std::string::npos && c.output == dialog)) << c.name << "\n" << run.output;
         bool normalEnd = c.status == 0 && run.output.find("Loading music") != std::string::npos;
         EXPECT_EQ(run.output.size() >= 6 && run.output.substr(run.output.size() - 6) == "quboz\n", normalEnd)
             << c.name << "\n" << run.output;
@@ -86,7 +88,10 @@ TEST_F(StartUp, DialogLeftPrintsB) {
     options.keys = keysAt(0, {27});
     ShowRun run = runShowVirtually({"-s"}, options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("\nb.\n"), std::string::npos) << run.output;
+    // The dialog clears its page away; "b." ends the output on a line of its own.
+    const std::string cleared = "\x1B[H\x1B[2Jb.\n";
+    ASSERT_GE(run.output.size(), cleared.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - cleared.size()), cleared) << run.output;
     EXPECT_EQ(run.output.find("Loading music"), std::string::npos);
 }
 

@@ -124,7 +124,8 @@ TEST_F(CaptureRun, VideoHasTheShowsLength) {
     TemporaryShowFolder folder(1);
     std::string video = (outputs / "show.mkv").string();
     std::string trace = (outputs / "trace.csv").string();
-    ASSERT_EQ(capture({"--out", video, "--trace", trace}), 0);
+    // Escape at refresh 150 cuts the title short and ends the show.
+    ASSERT_EQ(capture({"--out", video, "--trace", trace, "--until", "150"}), 0);
     double refreshes = static_cast<double>(lines(trace).size() - 1);
     std::string probe = (outputs / "probe.txt").string();
     std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "' > '" +
