@@ -176,39 +176,48 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
     const int64_t writtenFrames = static_cast<int64_t>(audio.size() / 2);
     ASSERT_GT(writtenFrames, 44100 * 50);
 
-    // The module rendered on its own, with the row of every 16 frames.
+    // The module rendered on its own: in pieces of 128 frames as the machine
+    // renders it (libopenmpt's output depends a little on the piece size),
+    // and in pieces of 16 frames for the row of every moment.
     std::unique_ptr<ModulePlayer> reference = loadPlayer(module);
-    ASSERT_TRUE(reference);
-    std::vector<int16_t> alone;
+    std::unique_ptr<ModulePlayer> rows = loadPlayer(module);
+    ASSERT_TRUE(reference && rows);
+    std::vector<int16_t> alone(static_cast<std::size_t>(writtenFrames / 128 + 1) * 256);
+    for (std::size_t at = 0; at < alone.size(); at += 256) reference->render(alone.data() + at, 128);
     RowTimeline timeline;
     {
         std::vector<int16_t> piece(32);
-        int64_t frame = 0;
-        while (frame < writtenFrames && !reference->ended()) {
-            std::size_t got = reference->render(piece.data(), 16);
-            int32_t key = reference->ended() ? INT32_MAX : reference->order() * 64 + reference->row();
+        for (int64_t frame = 0; frame < writtenFrames && !rows->ended(); frame += 16) {
+            rows->render(piece.data(), 16);
+            int32_t key = rows->ended() ? INT32_MAX : rows->order() * 64 + rows->row();
             if (timeline.key.empty() || timeline.key.back() != key) {
                 timeline.start.push_back(frame);
                 timeline.key.push_back(key);
             }
-            alone.insert(alone.end(), piece.begin(), piece.end());
-            frame += static_cast<int64_t>(got == 0 ? 16 : got);
         }
     }
 
-    // Where the music begins in the written audio: at the start of a block.
+    // Where the music begins in the written audio: at the start of a block,
+    // matched over its first second of sound (a quiet start alone would
+    // match the silence before it too).
+    auto firstSound = std::find_if(alone.begin(), alone.end(), [](int16_t sample) { return sample != 0; });
+    ASSERT_NE(firstSound, alone.end());
+    const auto matched = static_cast<int64_t>(firstSound - alone.begin()) / 2 + 44100;
     int64_t musicStart = -1;
     for (const BlockRecord& block : blockRecords) {
-        if (block.first + 4096 > writtenFrames) break;
-        if (std::equal(alone.begin(), alone.begin() + 8192, audio.begin() + block.first * 2)) {
+        if (block.first + matched > writtenFrames) break;
+        if (std::equal(alone.begin(), alone.begin() + matched * 2, audio.begin() + block.first * 2)) {
             musicStart = block.first;
             break;
         }
     }
     ASSERT_GE(musicStart, 0) << "the module's audio is not in the written file";
-    // Everything written from there on is the module, sample for sample.
-    int64_t compared = std::min<int64_t>(writtenFrames - musicStart, static_cast<int64_t>(alone.size() / 2));
-    EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + compared * 2, audio.begin() + musicStart * 2));
+    // Everything written while it played is the module, sample for sample.
+    const auto measuredFrames = static_cast<int64_t>(measuredSeconds * 44100);
+    int64_t compared = std::min<int64_t>({writtenFrames - musicStart, measuredFrames, static_cast<int64_t>(alone.size() / 2)});
+    auto differ = std::mismatch(alone.begin(), alone.begin() + compared * 2, audio.begin() + musicStart * 2);
+    EXPECT_EQ(differ.first - alone.begin(), compared * 2) << "written audio differs from the module from frame "
+                                                          << (differ.first - alone.begin()) / 2 << " of " << compared;
 
     // Each report against the row heard at its moment: the disk driver hears
     // a block from the moment it asks for it, at the mixing rate.
@@ -221,7 +230,7 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
         if (b.time > status.time) continue;
         int64_t heardFrame = b.first + (status.time - b.time) * 44100 / 1000000000;
         heardFrame = std::min<int64_t>(heardFrame, b.first + b.frames - 1) - musicStart;
-        if (heardFrame < 44100 || heardFrame > static_cast<int64_t>(measuredSeconds * 44100) - 44100) continue;
+        if (heardFrame < 44100 || heardFrame > measuredFrames - 44100) continue;
         int32_t reported = status.position * 64 + status.row;
         if (timeline.keyAt(heardFrame) == reported) {
             offsets.push_back(0.0);
