@@ -7,9 +7,16 @@
 
 #include "image/targa.h"
 
+namespace {
+// Pictures up to 512 x 512 pixels: every path of the decoder is the same as
+// under the show's limit of 4096 x 4096, at a 64th of the memory to allocate
+// and clear for each accepted picture, so many more executions per second.
+constexpr uint64_t fuzzMaxPixels = 512 * 512;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TargaPicture picture;
-    TargaResult result = decodeTarga(data, size, picture);
+    TargaResult result = decodeTarga(data, size, picture, fuzzMaxPixels);
     if (result != TargaResult::loaded) {
         if (picture.pixels || picture.palette) std::abort();  // refused before allocating
         return 0;
@@ -18,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::abort();
     }
     std::size_t bytes = std::size_t(picture.width) * std::size_t(picture.height) * std::size_t(picture.bytesPerPixel);
-    if (bytes > targaMaxPixelBytes) std::abort();
+    if (bytes > fuzzMaxPixels * 4) std::abort();
     // Touch the first and last byte of each buffer: AddressSanitizer checks
     // the sizes; the sums keep the reads from being optimised away.
     unsigned sum = 0;

@@ -198,7 +198,7 @@ int32_t targaBytesPerPixel(int32_t depth) {
     }
 }
 
-TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& picture) {
+TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& picture, uint64_t maxPixels) {
     picture = TargaPicture{};
     ByteReader in(data, size);
     Header header = readHeader(in);
@@ -208,7 +208,7 @@ TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& pic
     int32_t bytesPerPixel = targaBytesPerPixel(header.depth);
     uint64_t pixelCount = uint64_t{header.width} * header.height;
     uint64_t pixelBytes = pixelCount * uint64_t(bytesPerPixel);
-    if (pixelCount > targaMaxPixels || pixelBytes > targaMaxPixelBytes) return TargaResult::tooLarge;
+    if (pixelCount > maxPixels || pixelBytes > maxPixels * 4) return TargaResult::tooLarge;
 
     TargaPicture result;
     result.width = header.width;

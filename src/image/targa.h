@@ -38,5 +38,7 @@ int32_t targaBytesPerPixel(int32_t depth);
 // Decodes a whole file held in memory. Bytes past the end read as 0; run-length
 // packets reaching past the last pixel are cut there. An 8-bit picture's
 // indices always fall inside the palette: a colour map is given at least 256
-// entries, those the file does not hold being black.
-TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& picture);
+// entries, those the file does not hold being black. Pictures of more than
+// maxPixels pixels, or more than maxPixels x 4 bytes, are refused.
+TargaResult decodeTarga(const uint8_t* data, std::size_t size, TargaPicture& picture,
+                        uint64_t maxPixels = targaMaxPixels);
