@@ -13,6 +13,7 @@ int samplesFor(double rate, double seconds) { return static_cast<int>(std::lroun
 
 XmInstrument oneShot(const std::string& name, std::vector<double> signal, double rate, double peak,
                      uint8_t panning) {
+    fadeIn(signal, samplesFor(rate, 0.0005));
     fadeOut(signal, samplesFor(rate, 0.004));
     XmInstrument instrument;
     instrument.name = name;

@@ -50,7 +50,7 @@ void writeBuildUp(Score& s) {
     s.ramp(at(o, 33), at(o, 63), chFx, 6, 40, 1);
     for (int r = 32; r < 64; ++r) s.effect(at(o, r), chFx, fxPortaUp, 0x03);
     for (int r : {58, 60}) {
-        s.note(at(o, r), chPerc, 60 - (r - 58) * 3, tom, 52);
+        s.note(at(o, r), chPerc, r == 58 ? 60 : 55, tom, 52);
         s.note(at(o, r), chStab, 55, stabMajor, 40);
     }
 }

@@ -1,0 +1,100 @@
+// Pattern-writing helpers of the composer: pitch names, the melody
+// notation, pads that hold common tones, bass lines, drum lines, echoes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "music/instruments.h"
+#include "music/score.h"
+
+namespace {
+
+uint8_t xm(int midi) { return static_cast<uint8_t>(midi - 11); }
+
+TEST(MusicScore, PitchNames) {
+    const struct {
+        const char* name;
+        int midi;
+    } cases[] = {{"C4", 60}, {"A4", 69}, {"C#5", 73}, {"Bb3", 58}, {"G#4", 68},
+                 {"E6", 88}, {"A1", 33}, {"H4", -1}, {"C", -1}, {"-", -1}};
+    for (const auto& c : cases) EXPECT_EQ(pitchNamed(c.name), c.midi) << c.name;
+}
+
+TEST(MusicScore, MelodyNotation) {
+    Score s;
+    const int end = s.melody(at(3, 60), chLead, sound::lead, 40, "E5:3 -:2 D5~:1 C5v!:4 _:2");
+    EXPECT_EQ(end, at(4, 8));  // crosses into the next pattern
+    const XmCell& first = s.cell(at(3, 60), chLead);
+    EXPECT_EQ(first.note, xm(76));
+    EXPECT_EQ(first.instrument, sound::lead);
+    EXPECT_EQ(first.volume, 0x10 + 40);
+    EXPECT_EQ(s.cell(at(3, 63), chLead).note, xmKeyOff);
+    const XmCell& slide = s.cell(at(4, 1), chLead);
+    EXPECT_EQ(slide.note, xm(74));
+    EXPECT_EQ(slide.instrument, 0);  // a tone portamento keeps the playing sample
+    EXPECT_EQ(slide.effect, fxTonePorta);
+    const XmCell& held = s.cell(at(4, 2), chLead);
+    EXPECT_EQ(held.note, xm(72));
+    EXPECT_EQ(held.volume, 0x10 + 48);  // accent
+    EXPECT_EQ(held.effect, 0);          // vibrato starts two rows in
+    EXPECT_EQ(s.cell(at(4, 3), chLead).effect, 0);
+    EXPECT_EQ(s.cell(at(4, 4), chLead).effect, fxVibrato);
+    EXPECT_EQ(s.cell(at(4, 5), chLead).effect, fxVibrato);
+    EXPECT_TRUE(s.cell(at(4, 6), chLead).empty());  // the hold writes nothing
+    EXPECT_THROW(s.melody(0, chLead, sound::lead, 40, "X5:2"), std::invalid_argument);
+}
+
+TEST(MusicScore, PadsHoldCommonTones) {
+    Score s;
+    s.harmony(at(0, 0), 16, {"Am", "F", "C"});
+    s.pads(at(0, 0), at(0, 48), 20);
+    // Am (A3 C4 E4) to F (A3 C4 F4): only the top voice moves.
+    EXPECT_EQ(s.cell(at(0, 0), chPadA).note, xm(57));
+    EXPECT_EQ(s.cell(at(0, 0), chPadC).note, xm(64));
+    EXPECT_EQ(s.cell(at(0, 16), chPadA).note, 0);
+    EXPECT_EQ(s.cell(at(0, 16), chPadB).note, 0);
+    EXPECT_EQ(s.cell(at(0, 16), chPadC).note, xm(65));
+    // F to C (G3 C4 E4): bottom and top move, the middle holds.
+    EXPECT_EQ(s.cell(at(0, 32), chPadA).note, xm(55));
+    EXPECT_EQ(s.cell(at(0, 32), chPadB).note, 0);
+    EXPECT_EQ(s.cell(at(0, 32), chPadC).note, xm(64));
+    EXPECT_EQ(s.soundingNote(at(0, 40), chPadB), 60);
+    // A new section sets the level of a held voice without retriggering it.
+    s.pads(at(0, 40), at(0, 48), 12);
+    EXPECT_EQ(s.cell(at(0, 40), chPadB).note, 0);
+    EXPECT_EQ(s.cell(at(0, 40), chPadB).volume, 0x10 + 12);
+}
+
+TEST(MusicScore, BassLineFollowsTheHarmony) {
+    Score s;
+    s.harmony(at(0, 0), 8, {"Am", "F"});
+    s.bassLine(at(0, 0), at(0, 16), "R.O.5-o.", 40);
+    EXPECT_EQ(s.cell(at(0, 0), chBass).note, xm(33));
+    EXPECT_EQ(s.cell(at(0, 2), chBass).note, xm(45));   // octave
+    EXPECT_EQ(s.cell(at(0, 4), chBass).note, xm(40));   // fifth
+    EXPECT_EQ(s.cell(at(0, 5), chBass).note, xmKeyOff);
+    EXPECT_EQ(s.cell(at(0, 6), chBass).effect, fxTonePorta);  // slide to the octave
+    EXPECT_EQ(s.cell(at(0, 8), chBass).note, xm(41));   // F-2 on the next chord
+    EXPECT_EQ(s.cell(at(0, 14), chBass).note, xm(53));
+}
+
+TEST(MusicScore, DrumLevelsAndEcho) {
+    Score s;
+    s.drums(at(0, 0), at(0, 8), chSnare, sound::snare, "9..3", 54);
+    EXPECT_EQ(s.cell(at(0, 0), chSnare).volume, 0x10 + 54);
+    EXPECT_EQ(s.cell(at(0, 3), chSnare).volume, 0x10 + 18);
+    EXPECT_EQ(s.cell(at(0, 4), chSnare).note, xm(60));
+    EXPECT_TRUE(s.cell(at(0, 5), chSnare).empty());
+
+    s.note(at(0, 62), chLead, 69, sound::lead, 40);
+    s.keyOff(at(1, 2), chLead);
+    s.echo(at(0, 60), at(1, 4), chLead, chEcho, 3, 0.5, 0xC0);
+    const XmCell& repeated = s.cell(at(1, 1), chEcho);
+    EXPECT_EQ(repeated.note, xm(69));
+    EXPECT_EQ(repeated.volume, 0x10 + 20);
+    EXPECT_EQ(repeated.effect, fxPanning);
+    EXPECT_EQ(repeated.param, 0xC0);
+    EXPECT_EQ(s.cell(at(1, 5), chEcho).note, xmKeyOff);
+}
+
+}  // namespace
