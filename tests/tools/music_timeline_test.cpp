@@ -95,14 +95,17 @@ TEST_F(Timeline, DrumNoteOnEveryAccentRow) {
 }
 
 TEST_F(Timeline, GroovesKeepKickAndBackbeat) {
-    for (int order : {2, 3, 4}) {
-        for (int row = 0; row < 64; row += 8) {
-            EXPECT_TRUE(playsAny(order, row, {"kick"})) << "no kick at " << order << "/" << row;
-        }
-    }
-    for (int order : {2, 3, 4, 6, 7, 19, 20, 21, 22}) {
-        for (int row = 4; row < 64; row += 8) {
-            EXPECT_TRUE(playsAny(order, row, {"snare", "clap"})) << "no snare or clap at " << order << "/" << row;
+    // Kick on rows 0, 8, 16..., snare or clap on rows 4, 12, 20... wherever a
+    // groove plays; the drop and the mid-section's beat start on row 8.
+    const struct {
+        int order, firstRow;
+    } grooves[] = {{2, 0},  {3, 0},  {4, 0},  {6, 0},  {7, 0},  {12, 8}, {16, 8},
+                   {17, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}};
+    for (const auto& groove : grooves) {
+        for (int row = groove.firstRow; row < 64; row += 8) {
+            EXPECT_TRUE(playsAny(groove.order, row, {"kick"})) << "no kick at " << groove.order << "/" << row;
+            EXPECT_TRUE(playsAny(groove.order, row + 4, {"snare", "clap"}))
+                << "no snare or clap at " << groove.order << "/" << row + 4;
         }
     }
 }

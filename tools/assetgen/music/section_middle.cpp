@@ -30,7 +30,7 @@ void writeSecondGroove(Score& s) {
     s.note(at(6, 0), chCrash, 60, crash, 40);
     s.note(at(7, 0), chCrash, 60, crash, 32);
     s.pads(at(6, 0), at(8, 0), 13);
-    s.drums(at(6, 0), at(7, 56), chKick, kick, "9.....6.9.......", 60);
+    s.drums(at(6, 0), at(8, 0), chKick, kick, "9.....6.9.......", 60);
     s.drums(at(6, 0), at(8, 0), chSnare, clap, "....9.......9...", 60);
     s.drums(at(6, 0), at(8, 0), chHats, closedHat, "3.3.3.3.3.3.3.3.", 28);
     s.drums(at(6, 0), at(8, 0), chHats, openHat, "..8...8...8...8.", 22);
