@@ -52,13 +52,13 @@ TEST_F(WholeShow, PlaysEveryPartToItsEndMark) {
     ASSERT_EQ(spans.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(spans[i].part, i);
+        // A record holds the clock as the part read it while drawing; the
+        // refresh that ends its last frame brings the mark, and it returns.
         const RefreshRecord& last = run.refreshes[spans[i].last];
-        int32_t lastTime = last.position * 64 + last.row;
+        const RefreshRecord& after = run.refreshes[spans[i].last + 1];
         int32_t mark = endMarks[i][0] * 64 + endMarks[i][1];
-        // The part saw its mark in its last refresh, and not before.
-        EXPECT_GE(lastTime, mark) << "part " << i;
-        const RefreshRecord& before = run.refreshes[spans[i].last - 1];
-        EXPECT_LT(before.position * 64 + before.row, mark) << "part " << i;
+        EXPECT_LT(last.position * 64 + last.row, mark) << "part " << i;
+        EXPECT_GE(after.position * 64 + after.row, mark) << "part " << i;
     }
     // The title comes first; the show ends right after the last part.
     EXPECT_GT(spans[0].first, 500u);
