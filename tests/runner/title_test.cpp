@@ -43,6 +43,7 @@ int ticksAt(uint32_t refresh) {
 
 struct TitleRun {
     std::vector<uint32_t> shown;  // first pixel at every refresh
+    uint32_t brightestFifth = 0;  // the brightest fifth pixel of the first row
     bool uniform = true;          // the last pixel always equal to the first
     bool keyWaitingAfter = false;
     int keyAfter = -1;
@@ -50,9 +51,9 @@ struct TitleRun {
 
 constexpr uint32_t refreshLimit = 3000;  // the fade and hold take about 560
 
-TitleRun runTitle(VirtualMachineOptions options) {
+TitleRun runTitle(VirtualMachineOptions options, uint16_t width = 320, uint16_t height = 200) {
     fixture::ScratchFolder folder;
-    fixture::writeFile("gfx/digi.tga", fixture::solidTrueColour(320, 200, titleB, titleG, titleR, 0));
+    fixture::writeFile("gfx/digi.tga", fixture::solidTrueColour(width, height, titleB, titleG, titleR, 0));
     VirtualMachine machine(std::move(options));
     installMachine(&machine);
     screenWidth = 320;
@@ -75,6 +76,7 @@ TitleRun runTitle(VirtualMachineOptions options) {
         displayPicture(picture.data());
         run.shown.push_back(picture[0]);
         if (picture[63999] != picture[0]) run.uniform = false;
+        run.brightestFifth = std::max(run.brightestFifth, picture[4]);
         if (refresh >= refreshLimit) throw std::runtime_error("the title does not end");
     };
     titleFade();
@@ -153,6 +155,15 @@ TEST(TitleFade, MidnightDuringTheTitleChangesNothing) {
         TitleRun run = runTitle(options);
         EXPECT_EQ(run.shown, reference.shown);
     }
+}
+
+// A title picture smaller than the frame is copied as far as it goes; the
+// rest of the frame is black.
+TEST(TitleFade, SmallerTitlePictureLeavesTheRestBlack) {
+    TitleRun run = runTitle({}, 4, 1);
+    EXPECT_FALSE(run.uniform);
+    EXPECT_EQ(*std::max_element(run.shown.begin(), run.shown.end()), shownAtLevel(254));
+    EXPECT_EQ(run.brightestFifth, 0u);
 }
 
 }  // namespace
