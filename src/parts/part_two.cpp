@@ -113,7 +113,9 @@ void runPartTwo(int32_t endPosition, int32_t endRow) {
     SwarmBob bobs[bobCount];
     setUpSwarm(bobs);
 
-    while (!keyWaiting() && !musicReached(6, 4)) {
+    // The music is asked first: once it is there the first frame is drawn
+    // at once, without giving up a refresh to the key test.
+    while (!musicReached(6, 4) && !keyWaiting()) {
     }
 
     uint32_t ramp[swarmIntensityCeiling + 1];
