@@ -308,19 +308,32 @@ TEST_F(AssetsTest, GeneratedSetLoadsInItsForms) {
 }
 
 // The whole program, with the module the build generates beside a fixture
-// set that lacks one picture.
+// set that lacks pictures: the first missing one in the reading order ends
+// the show after the music was loaded.
 TEST(AssetsShow, MissingPictureEndsTheShowAfterLoadingMusic) {
     std::filesystem::path module = std::filesystem::path(SHOW_DIR) / "zumtrack.xm";
     if (!std::filesystem::exists(module)) GTEST_SKIP() << "no module in " << SHOW_DIR;
-    fixture::ScratchFolder folder;
-    std::filesystem::copy_file(module, "zumtrack.xm");
-    writeFixtureSet();
-    std::filesystem::remove("gfx/jeksi.tga");
-    ShowRun run = runShowVirtually({});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Loading music\ngfx\\jeksi.tga not found\npress.\n");
-    EXPECT_EQ(frame, nullptr);
-    for (void* slot : assets) EXPECT_EQ(slot, nullptr);
+    struct Case {
+        std::vector<const char*> missing;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {{"jeksi"}, "gfx\\jeksi.tga"},
+        {{"krp", "bue"}, "gfx\\bue.tga"},
+        {{"ac4"}, "gfx\\ac4.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        fixture::ScratchFolder folder;
+        std::filesystem::copy_file(module, "zumtrack.xm");
+        writeFixtureSet();
+        for (const char* name : c.missing) std::filesystem::remove(std::string("gfx/") + name + ".tga");
+        ShowRun run = runShowVirtually({});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, std::string("Loading music\n") + c.reported + " not found\npress.\n");
+        EXPECT_EQ(frame, nullptr);
+        for (void* slot : assets) EXPECT_EQ(slot, nullptr);
+    }
 }
 
 }  // namespace
