@@ -63,7 +63,8 @@ public:
         pollfd wanted{numberPipe[0], POLLIN, 0};
         std::string number;
         auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (Clock::now() < deadline && poll(&wanted, 1, 200) >= 0) {
+        while (Clock::now() < deadline) {
+            if (poll(&wanted, 1, 200) <= 0) continue;
             char c;
             ssize_t got = read(numberPipe[0], &c, 1);
             if (got <= 0) break;
@@ -107,13 +108,13 @@ public:
     }
     const std::string& display() const { return name; }
 
-    // A command run with this display.
+    // A command run with this display; given up after 20 s.
     std::pair<std::string, bool> run(const std::string& command) const {
-        return shell("DISPLAY=" + name + " " + command + " 2>/dev/null");
+        return shell("DISPLAY=" + name + " timeout 20 " + command + " 2>/dev/null");
     }
     // The X window id of the demo's window, if it is there.
     std::optional<std::string> demoWindow() const {
-        auto [out, ok] = run("xdotool search --name '^demo$'");
+        auto [out, ok] = run("xdotool search --onlyvisible --name '^demo$'");
         if (!ok || out.empty()) return std::nullopt;
         return out.substr(0, out.find('\n'));
     }

@@ -9,6 +9,9 @@
 
 #include <set>
 
+#include "platform/program.h"
+#include "platform/video.h"
+
 #include "platform/real/desktop_session.h"
 
 namespace {
@@ -54,13 +57,17 @@ std::optional<std::string> waitForWindow(const VirtualDisplay& x, double seconds
 // Waits until the window shows a picture that is not black; its pixels.
 std::vector<uint8_t> waitForPicture(const VirtualDisplay& x, const std::string& window, double seconds) {
     auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
+    int width = 0;
+    int height = 0;
+    double lit = 0.0;
     while (desktop::Clock::now() < deadline) {
-        int width = 0;
-        int height = 0;
         std::vector<uint8_t> rgb = x.screenshot(window, width, height);
-        if (desktop::litFraction(rgb) > 0.05) return rgb;
+        lit = desktop::litFraction(rgb);
+        if (lit > 0.05) return rgb;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    ADD_FAILURE() << "window " << window << " (" << width << " x " << height << ") stayed black, "
+                  << 100.0 * lit << "% lit";
     return {};
 }
 
@@ -143,9 +150,10 @@ TEST(RealMachineDesktop, ShowRunsInItsWindowFromTheSetupDialogToTheFarewell) {
     EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
 }
 
-TEST(RealMachineDesktop, GreyModeShowsGreysInItsWindow) {
+TEST(RealMachineDesktop, GreyModeShowsGreysInItsWindowAndClosingItIsEscape) {
     VirtualDisplay x;
     if (!x.ok()) GTEST_SKIP() << "Xvfb could not start";
+    const bool windowManager = x.startWindowManager();
     TerminalProgram demo(demoPath, {"-skateboardingisnotacrime"}, SHOW_DIR,
                          {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}});
     ASSERT_TRUE(demo.started());
@@ -159,7 +167,12 @@ TEST(RealMachineDesktop, GreyModeShowsGreysInItsWindow) {
         if (picture[i] == picture[i + 1] && picture[i + 1] == picture[i + 2]) ++grey;
     }
     EXPECT_GT(static_cast<double>(grey) / static_cast<double>(picture.size() / 3), 0.99);
-    stepThroughAndLeave(demo, [&](const std::string& key) { x.typeKeys(*window, key); });
+    if (windowManager) {
+        // Closing the window (the window manager's Alt+F4) acts as Escape.
+        ASSERT_TRUE(x.typeKeys(*window, "alt+F4"));
+    } else {
+        stepThroughAndLeave(demo, [&](const std::string& key) { x.typeKeys(*window, key); });
+    }
     std::optional<int> status = demo.waitForExit(30);
     ASSERT_TRUE(status.has_value()) << demo.printed();
     EXPECT_EQ(*status, 0) << demo.printed();
@@ -217,6 +230,71 @@ TEST(RealMachineTerminal, TerminalComesBackOnSignals) {
         EXPECT_EQ(*status, c.status) << c.name;
         EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore())) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the machine's clock, in process -----------------------------------------
+
+void endFromTimer() {
+    endProgram(255);
+}
+
+TEST(RealMachineClock, FrameBoundaryWaitsForTheNextRefresh) {
+    RealMachine machine(false);
+    installMachine(&machine);
+    EXPECT_LT(machine.biosTickOrigin(), 0x1800B0u);
+    EXPECT_EQ(machine.refreshRateMilliHertz(), 70086);
+    machine.frameBoundary();
+    uint32_t start = machine.refreshes();
+    for (int i = 1; i <= 10; ++i) {
+        machine.frameBoundary();
+        EXPECT_GE(machine.refreshes(), start + static_cast<uint32_t>(i));
+    }
+    // Absolute deadlines: a second later the count has gone on by 70 (a
+    // wake-up delayed by a loaded machine is made up at the next one).
+    uint32_t before = machine.refreshes();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    uint32_t after = machine.refreshes();
+    EXPECT_GE(after - before, 66u);
+    EXPECT_LE(after - before, 74u);
+}
+
+TEST(RealMachineClock, EndFromTheRefreshCallbackReachesTheShowAtItsNextBoundary) {
+    RealMachine machine(false);
+    installMachine(&machine);
+    machine.startRefreshTimer(endFromTimer);
+    try {
+        for (int i = 0; i < 10; ++i) machine.frameBoundary();
+        FAIL() << "the end did not reach the show's thread";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 255);
+    }
+    // Once only, and the timer goes on counting without the callback.
+    uint32_t now = machine.refreshes();
+    machine.frameBoundary();
+    EXPECT_GT(machine.refreshes(), now);
+}
+
+TEST(RealMachineClock, AudioOutputThatCannotOpenReportsItsError) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/heard.raw", 1);
+    {
+        RealMachine machine(false);
+        installMachine(&machine);
+        SoundSettings settings;
+        settings.device = 0;
+        std::string error;
+        EXPECT_FALSE(machine.openAudio(settings, error));
+        EXPECT_FALSE(error.empty());
+        settings.device = 5;
+        EXPECT_FALSE(machine.openAudio(settings, error));
+        EXPECT_EQ(error, "no such output device");
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
