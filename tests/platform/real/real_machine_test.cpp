@@ -54,20 +54,25 @@ std::optional<std::string> waitForWindow(const VirtualDisplay& x, double seconds
     return std::nullopt;
 }
 
-// Waits until the window shows a picture that is not black; its pixels.
-std::vector<uint8_t> waitForPicture(const VirtualDisplay& x, const std::string& window, double seconds) {
+// Waits until the demo's window shows a picture that is not black; its
+// pixels. The window is looked up afresh each time: SDL may replace the
+// first X window it made with another when its renderer needs a different
+// visual, and the window that shows the picture is the one to talk to.
+std::vector<uint8_t> waitForPicture(const VirtualDisplay& x, std::string& window, double seconds) {
     auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
     int width = 0;
     int height = 0;
     double lit = 0.0;
     while (desktop::Clock::now() < deadline) {
+        if (auto current = x.demoWindow()) window = *current;
         std::vector<uint8_t> rgb = x.screenshot(window, width, height);
         lit = desktop::litFraction(rgb);
         if (lit > 0.05) return rgb;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ADD_FAILURE() << "window " << window << " (" << width << " x " << height << ") stayed black, "
-                  << 100.0 * lit << "% lit";
+                  << 100.0 * lit << "% lit; windows:\n"
+                  << x.run("xwininfo -root -tree").first;
     return {};
 }
 
