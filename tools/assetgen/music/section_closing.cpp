@@ -51,6 +51,7 @@ void writeBridge(Score& s) {
     s.pads(at(17, 0), at(19, 0), 15);
     s.drums(at(17, 0), at(18, 16), chKick, kick, "9.......9.6.....", 60);
     s.drums(at(17, 0), at(18, 16), chSnare, snare, "....9.......9..2", 52);
+    s.drums(at(17, 56), at(18, 0), chSnare, snare, "....9.57", 52);
     s.drums(at(17, 0), at(18, 48), chHats, closedHat, "6262626262626262", 30);
     s.drums(at(17, 0), at(18, 16), chHats, openHat, "..............8.", 24);
     s.ramp(at(18, 16), at(18, 47), chHats, 18, 8, 2);
@@ -88,6 +89,10 @@ void writeFinale(Score& s) {
     s.drums(from, to, chKick, kick, "9...", 62);
     s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 50);
     s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 52);
+    s.drums(at(19, 56), at(20, 0), chSnare, snare, "....9.56", 50);
+    s.drums(at(20, 56), at(21, 0), chSnare, snare, "....9.6.", 50);
+    s.note(at(21, 58), chPerc, 60, tom, 44);
+    s.note(at(21, 62), chPerc, 55, tom, 46);
     s.drums(from, to, chPerc, clap, "....9.......9...", 40);
     s.drums(from, to, chHats, closedHat, "6363636363636363", 28);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);

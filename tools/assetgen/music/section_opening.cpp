@@ -66,6 +66,7 @@ void writeGroove(Score& s) {
     s.drums(at(2, 0), at(4, 48), chKick, kick, "9.......9.6.....", 60);
     s.drums(at(4, 48), at(5, 0), chKick, kick, "9.......9.6...6.", 60);
     s.drums(at(2, 0), at(5, 0), chSnare, snare, "....9.......9..2", 52);
+    s.drums(at(3, 56), at(4, 0), chSnare, snare, "....9.57", 52);  // fill at the end of the phrase
     s.drums(at(2, 0), at(5, 0), chHats, closedHat, "6262626262626262", 32);
     s.drums(at(2, 0), at(5, 0), chHats, openHat, "..............8.", 24);
     s.drums(at(4, 0), at(5, 0), chPerc, clap, "....7.......7...", 40);
