@@ -86,11 +86,14 @@ std::vector<BlockRecord> blockRecords;
 std::vector<StatusRecord> statusRecords;
 
 void recordStatus() {
-    int64_t time = steadyNanoseconds();
+    int64_t before = steadyNanoseconds();
     PlayStatus status{};
     if (!soundGetPlayStatus(&status)) return;
+    int64_t after = steadyNanoseconds();
+    // A query that took long (the thread was held up) has no sure moment.
+    if (after - before > 2000000) return;
     std::lock_guard<std::mutex> guard(recordMutex);
-    statusRecords.push_back({time, status.position, status.row});
+    statusRecords.push_back({before + (after - before) / 2, status.position, status.row});
 }
 
 // Lets the sound setup dialog read the given keys from standard input.
