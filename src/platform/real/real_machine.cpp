@@ -204,6 +204,9 @@ void RealMachine::rethrowTimerEnd() {
 
 void RealMachine::frameBoundary() {
     rethrowTimerEnd();
+    // With a window, the main thread shows a copy of display memory at the
+    // monitor's pace. Without one nothing shows the graphics modes; the
+    // pacing is the same.
     if (graphical && shownMode != DisplayMode::text) {
         const DisplayMemory& memory = displayMemory();
         {
