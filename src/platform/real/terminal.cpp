@@ -3,6 +3,7 @@
 #include "platform/real/terminal.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,10 +34,36 @@ bool endOfInput = false;
 
 constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+termios rawSettings{};
+
 void restoreAndReraise(int signalNumber) {
     terminalRestore();
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+void resumeRaw(int);
+
+// Ctrl+Z: the shell gets its terminal back while the program is stopped,
+// and the program its raw keys again when it goes on.
+void stopWithTerminalBack(int) {
+    int savedErrno = errno;
+    bool wasRaw = rawActive.load();
+    terminalRestore();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    std::raise(SIGTSTP);
+    // Execution comes back here after SIGCONT.
+    std::signal(SIGTSTP, stopWithTerminalBack);
+    if (wasRaw) resumeRaw(SIGCONT);
+    errno = savedErrno;
+}
+
+void resumeRaw(int) {
+    if (!rawActive.exchange(true)) tcsetattr(inputFd, TCSANOW, &rawSettings);
 }
 
 // Reads what is there within the timeout (-1: wait for it) into the inbox;
@@ -116,6 +143,11 @@ void terminalAttach() {
     }
     std::atexit(terminalRestore);
 
+    struct sigaction stop {};
+    stop.sa_handler = stopWithTerminalBack;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+
     termios raw = savedSettings;
     // No line editing, no echo, Enter as 13; Ctrl+C still interrupts, and
     // output keeps its line ends.
@@ -123,6 +155,7 @@ void terminalAttach() {
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    rawSettings = raw;
     rawActive.store(true);
     if (tcsetattr(inputFd, TCSANOW, &raw) != 0) rawActive.store(false);
 }
