@@ -17,7 +17,6 @@ namespace {
 class BenchFrame {
 public:
     BenchFrame() : pixels(64000, 0x00203040u), saved(frame) {
-        prepareDrawTables();
         screenWidth = 320;
         screenHeight = 200;
         frame = pixels.data();
@@ -26,6 +25,7 @@ public:
     std::vector<uint32_t> pixels;
 
 private:
+    ScopedDrawTables tables;
     uint32_t* saved;
 };
 
@@ -156,7 +156,7 @@ BENCHMARK_CAPTURE(gridMapBench, store, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(gridMapBench, add, true)->Unit(benchmark::kMicrosecond);
 
 void buildTablesBench(benchmark::State& state) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     for (auto _ : state) {
         buildScaleTable();
         buildBlendTable();

@@ -20,7 +20,6 @@ constexpr uint32_t pixel(int red, int green, int blue) {
 class BlitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        prepareDrawTables();
         savedFrame = frame;
         screenWidth = 320;
         screenHeight = 200;
@@ -31,6 +30,7 @@ protected:
 
     uint32_t& at(int x, int y) { return canvas[y * 320 + x]; }
 
+    ScopedDrawTables tables;
     std::vector<uint32_t> canvas;
     uint32_t* savedFrame = nullptr;
 };

@@ -61,7 +61,6 @@ uint32_t paletteOf(int index) {
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        prepareDrawTables();
         screenWidth = 320;
         screenHeight = 200;
         for (Glyph& g : glyphArray) g = Glyph{nullptr, 0, 0};
@@ -72,6 +71,7 @@ protected:
         for (Glyph& g : glyphArray) delete[] g.pixels;
     }
 
+    ScopedDrawTables tables;
     ImageFixture font = makeFont();
     Glyph glyphArray[fontGlyphCount];
     std::vector<uint32_t> canvas;

@@ -34,7 +34,6 @@ std::vector<uint8_t> codedTexture() {
 class GridMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        prepareDrawTables();
         texture = codedTexture();
         destination.assign(64000, 0);
         fill(0, 0, fixed(255.0));
@@ -46,6 +45,7 @@ protected:
     }
     uint32_t at(int x, int y) const { return destination[y * 320 + x]; }
 
+    ScopedDrawTables tables;
     GridPoint grid[mapGridRows][mapGridColumns];
     std::vector<uint8_t> texture;
     std::vector<uint32_t> destination;

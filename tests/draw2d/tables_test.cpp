@@ -13,7 +13,7 @@ int blendEntry(int weight, int difference) {
 }
 
 TEST(ScaleTable, WorkedEntriesAndSymmetry) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     EXPECT_EQ(scaleTable[255 * 256 + 255], 254);
     EXPECT_EQ(scaleTable[128 * 256 + 200], 100);
     EXPECT_EQ(scaleTable[3 * 256 + 85], 0);   // 255 / 256 rounds down
@@ -29,13 +29,13 @@ TEST(ScaleTable, WorkedEntriesAndSymmetry) {
 }
 
 TEST(ScaleTable, EqualsTheFadeTable) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     buildFadeTable();
     for (int n = 0; n < 65536; ++n) ASSERT_EQ(scaleTable[n], fadeTable[n]) << n;
 }
 
 TEST(BlendTable, WorkedEntries) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     struct Case {
         int weight;
         int difference;
@@ -52,7 +52,7 @@ TEST(BlendTable, WorkedEntries) {
 }
 
 TEST(BlendTable, EveryEntryRoundsTowardZero) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     for (int k = 0; k < 256; ++k) {
         for (int d = -256; d < 256; ++d) {
             // Integer division in C++ truncates toward zero.
@@ -68,7 +68,7 @@ TEST(BlendTable, EveryEntryRoundsTowardZero) {
 }
 
 TEST(BlendTable, FadeMovesAlikeFromAboveAndBelow) {
-    prepareDrawTables();
+    ScopedDrawTables tables;
     // 200 toward 100 and 100 toward 200 at weight 255.
     EXPECT_EQ(200 + blendEntry(255, 100 - 200), 101);
     EXPECT_EQ(100 + blendEntry(255, 200 - 100), 199);

@@ -1,5 +1,5 @@
 // Pictures made in memory for tests and benchmarks: an Image record filled
-// field by field, without a file, and the drawing kit's tables made ready.
+// field by field, without a file, and the drawing kit's tables for a scope.
 #pragma once
 
 #include <cstddef>
@@ -60,11 +60,38 @@ private:
     alignas(Image) unsigned char storage[sizeof(Image)];
 };
 
-// Allocates scaleTable and blendTable when the loader has not (they are
-// freed by freeAssets like the loader's own) and fills them.
-inline void prepareDrawTables() {
-    if (scaleTable == nullptr) scaleTable = new uint8_t[scaleTableEntries];
-    if (blendTable == nullptr) blendTable = new int16_t[blendTableEntries];
-    buildScaleTable();
-    buildBlendTable();
-}
+// The drawing kit's tables, built for the lifetime of the object. Tables the
+// loader already holds are rebuilt in place (same contents) and left to it;
+// tables allocated here are freed again, so that the loader never overwrites
+// or frees a test's allocation.
+class ScopedDrawTables {
+public:
+    ScopedDrawTables() {
+        if (scaleTable == nullptr) {
+            scaleTable = new uint8_t[scaleTableEntries];
+            ownScale = true;
+        }
+        if (blendTable == nullptr) {
+            blendTable = new int16_t[blendTableEntries];
+            ownBlend = true;
+        }
+        buildScaleTable();
+        buildBlendTable();
+    }
+    ~ScopedDrawTables() {
+        if (ownScale) {
+            delete[] scaleTable;
+            scaleTable = nullptr;
+        }
+        if (ownBlend) {
+            delete[] blendTable;
+            blendTable = nullptr;
+        }
+    }
+    ScopedDrawTables(const ScopedDrawTables&) = delete;
+    ScopedDrawTables& operator=(const ScopedDrawTables&) = delete;
+
+private:
+    bool ownScale = false;
+    bool ownBlend = false;
+};
