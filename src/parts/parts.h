@@ -11,12 +11,3 @@ void runPartThree(int32_t endPosition, int32_t endRow);
 void runPartFour(int32_t endPosition, int32_t endRow);
 void runPartFive(int32_t endPosition, int32_t endRow);
 void runPartSix(int32_t endPosition, int32_t endRow);
-
-// Which parts exist yet (the table holds only those).
-#define HAVE_PART_NONE
-#define HAVE_PART_THREE
-#define HAVE_PART_FOUR
-#define HAVE_PART_ONE
-#define HAVE_PART_TWO
-#define HAVE_PART_FIVE
-#define HAVE_PART_SIX

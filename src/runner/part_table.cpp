@@ -8,37 +8,11 @@ int32_t partCount = 0;
 int32_t runningPart = -1;
 
 void fillPartTable() {
-    struct Entry {
-        PartRunFunction run;
-        int32_t endPosition;
-        int32_t endRow;
-    };
-    // Parts still missing from the show are left out; the rest keep order.
-    static const Entry entries[] = {
-#ifdef HAVE_PART_ONE
-        {runPartOne, 5, 62},
-#endif
-#ifdef HAVE_PART_TWO
-        {runPartTwo, 8, 15},
-#endif
-#ifdef HAVE_PART_THREE
-        {runPartThree, 9, 62},
-#endif
-#ifdef HAVE_PART_FOUR
-        {runPartFour, 14, 62},
-#endif
-#ifdef HAVE_PART_FIVE
-        {runPartFive, 18, 62},
-#endif
-#ifdef HAVE_PART_SIX
-        {runPartSix, 24, 62},
-#endif
-        {nullptr, 0, 0},
-    };
-    partCount = 0;
-    for (const Entry& entry : entries) {
-        if (entry.run == nullptr) break;
-        partTable[partCount] = efu(entry.run, entry.endPosition, entry.endRow);
-        ++partCount;
-    }
+    partTable[0] = efu(runPartOne, 5, 62);
+    partTable[1] = efu(runPartTwo, 8, 15);
+    partTable[2] = efu(runPartThree, 9, 62);
+    partTable[3] = efu(runPartFour, 14, 62);
+    partTable[4] = efu(runPartFive, 18, 62);
+    partTable[5] = efu(runPartSix, 24, 62);
+    partCount = 6;
 }
