@@ -56,22 +56,12 @@ void setUpSwarm(SwarmBob* bobs) {
     }
     for (int i = 0; i < bobCount; ++i) {
         SwarmBob& bob = bobs[i];
-        nextRandom();
         bob.centreX = centreX[i % centreCount];
         bob.centreY = centreY[i % centreCount];
         bob.kind = kindOf(i);
         bob.radiusX = radii[bob.kind];
         bob.radiusY = radii[bob.kind];
-        nextRandom();
-        nextRandom();
-        bob.phaseX = static_cast<float>((nextRandom() % 1000) * 0.001);
-        bob.phaseY = static_cast<float>((nextRandom() % 1000) * 0.001);
-        bob.speedX = static_cast<float>((nextRandom() % 1000) * 0.0004);
-        bob.speedY = static_cast<float>((nextRandom() % 1000) * 0.0004);
-        nextRandom();
-        nextRandom();
-        bob.x = 0.0f;
-        bob.y = 0.0f;
+        drawSwarmBobMotion(bob, 0.0004);
     }
 }
 

@@ -33,22 +33,12 @@ uint32_t refreshes() {
 void setUpSwarm(SwarmBob* bobs) {
     for (int i = 0; i < bobCount; ++i) {
         SwarmBob& bob = bobs[i];
-        nextRandom();
         bob.centreX = 160.0f;
         bob.centreY = 100.0f;
         bob.radiusX = 200.0f;
         bob.radiusY = 120.0f;
         bob.kind = i < 50 ? 2 : 3;
-        nextRandom();
-        nextRandom();
-        bob.phaseX = static_cast<float>((nextRandom() % 1000) * 0.001);
-        bob.phaseY = static_cast<float>((nextRandom() % 1000) * 0.001);
-        bob.speedX = static_cast<float>((nextRandom() % 1000) * 0.0001);
-        bob.speedY = static_cast<float>((nextRandom() % 1000) * 0.0001);
-        nextRandom();
-        nextRandom();
-        bob.x = 0.0f;
-        bob.y = 0.0f;
+        drawSwarmBobMotion(bob, 0.0001);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runner/random.h"
+
 struct SwarmBob {
     int32_t kind;  // 0..3: the glow and core pictures (slots 25 + kind, 30 + kind)
     float centreX;
@@ -29,3 +31,20 @@ constexpr int swarmCoreSlot(int32_t kind) {
 constexpr int swarmRampSlot = 25;
 // Highest value the two bob passes leave in an intensity buffer.
 constexpr int swarmIntensityCeiling = 24;
+
+// A bob's nine draws from the shared sequence, in set-up order: one value
+// and then two more discarded, the two phases (0..0.999 radians), the two
+// speeds (0..999 times speedStep), two more discarded.
+inline void drawSwarmBobMotion(SwarmBob& bob, double speedStep) {
+    nextRandom();
+    nextRandom();
+    nextRandom();
+    bob.phaseX = static_cast<float>((nextRandom() % 1000) * 0.001);
+    bob.phaseY = static_cast<float>((nextRandom() % 1000) * 0.001);
+    bob.speedX = static_cast<float>((nextRandom() % 1000) * speedStep);
+    bob.speedY = static_cast<float>((nextRandom() % 1000) * speedStep);
+    nextRandom();
+    nextRandom();
+    bob.x = 0.0f;
+    bob.y = 0.0f;
+}
