@@ -40,6 +40,7 @@ TEST(CaptureOptions, KeysAndSwitches) {
                         {5, '+'}, {7, 27}, {9, 0}, {9, 75}, {10, ','}, {11, 0}, {11, 59}, {99, 27}}));
     EXPECT_TRUE(options->noVbe);
     EXPECT_FALSE(options->noSoundCard);
+    EXPECT_FALSE(options->noRefreshRate);
     EXPECT_EQ(options->framesDir, "out");
     EXPECT_EQ(options->from, 3u);
     EXPECT_EQ(options->to, 8u);

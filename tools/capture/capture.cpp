@@ -32,7 +32,8 @@ const char usage[] =
     "                    enter, left, right, up, down, f1)\n"
     "  --until N         Escape at refresh N\n"
     "  --no-vbe          a machine without a graphical display\n"
-    "  --no-sound-card   a machine without a sound card\n";
+    "  --no-sound-card   a machine without a sound card\n"
+    "  --no-refresh-rate a machine whose display refresh cannot be measured\n";
 
 bool parseNumber(const char* text, uint32_t& value) {
     if (text == nullptr || *text == '\0') return false;
@@ -126,6 +127,8 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, const char* const* a
             options.noVbe = true;
         } else if (arg == "--no-sound-card") {
             options.noSoundCard = true;
+        } else if (arg == "--no-refresh-rate") {
+            options.noRefreshRate = true;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -145,6 +148,7 @@ int runCapture(const CaptureOptions& options) {
     VirtualMachineOptions machineOptions;
     machineOptions.graphicalDisplay = !options.noVbe;
     machineOptions.soundCard = !options.noSoundCard;
+    if (options.noRefreshRate) machineOptions.refreshRateMilliHertz = 0;
     machineOptions.keys = options.keys;
     VirtualMachine machine(machineOptions);
 

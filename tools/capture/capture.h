@@ -20,6 +20,7 @@ struct CaptureOptions {
     std::vector<ScriptedKey> keys;  // --keys, --until
     bool noVbe = false;      // --no-vbe
     bool noSoundCard = false;  // --no-sound-card
+    bool noRefreshRate = false;  // --no-refresh-rate
     std::vector<std::string> showArgs;  // after --
 };
 
