@@ -1,6 +1,6 @@
 // The real machine's threads and the show's calls into them: console text,
 // keys from the terminal or the window, the refresh clock with absolute
-// deadlines, the frame hand-off and the window loop.
+// deadlines, the frame hand-off, the window loop and the terminal's picture.
 #include "platform/real/real_machine.h"
 
 #include <SDL.h>
@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "platform/program.h"
 #include "platform/real/terminal.h"
+#include "platform/real/terminal_display.h"
 #include "platform/real/window.h"
 #include "platform/real/window_keys.h"
 #include "platform/sound_setup.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr int64_t nanosecondsPerSecond = 1000000000;
 // The emulated display's refresh: 70.086 Hz.
 constexpr int64_t refreshMilliHertz = 70086;
+// The terminal's picture is drawn at most 30 times a second, which a
+// terminal over a remote link keeps up with; the show keeps its 70 Hz.
+constexpr std::chrono::microseconds terminalDrawInterval{1000000 / 30};
 
 bool isDisplayDriver(const char* driver) {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
@@ -73,6 +78,7 @@ RealMachine::RealMachine(bool wantDisplay) : handOff(std::make_unique<DisplayMem
         if (graphical) wakeEvent = SDL_RegisterEvents(1);
         if (wakeEvent == static_cast<uint32_t>(-1)) graphical = false;
     }
+    terminalPicture = wantDisplay && !graphical && terminalCanShowPictures();
     audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     timer = std::thread(&RealMachine::timerLoop, this);
 }
@@ -89,8 +95,17 @@ RealMachine::~RealMachine() {
 // ---- console ------------------------------------------------------------------
 
 void RealMachine::writeText(int stream, std::string_view utf8) {
-    static std::mutex writeMutex;
     std::lock_guard<std::mutex> guard(writeMutex);
+    // Text written while the terminal shows a picture would scribble over
+    // it and vanish with the picture screen: it comes out after the close.
+    if (holdingText) {
+        heldText.emplace_back(stream, std::string(utf8));
+        return;
+    }
+    writeTo(stream, utf8);
+}
+
+void RealMachine::writeTo(int stream, std::string_view utf8) {
     int fd = stream == 2 ? 2 : 1;
     while (!utf8.empty()) {
         ssize_t written = ::write(fd, utf8.data(), utf8.size());
@@ -205,9 +220,9 @@ void RealMachine::rethrowTimerEnd() {
 void RealMachine::frameBoundary() {
     rethrowTimerEnd();
     // With a window, the main thread shows a copy of display memory at the
-    // monitor's pace. Without one nothing shows the graphics modes; the
-    // pacing is the same.
-    if (graphical && shownMode != DisplayMode::text) {
+    // monitor's pace; without one, in the terminal at the terminal's pace.
+    // When neither can show it nothing does; the pacing is the same.
+    if ((graphical || terminalPicture) && shownMode != DisplayMode::text) {
         const DisplayMemory& memory = displayMemory();
         {
             std::lock_guard<std::mutex> guard(handOffMutex);
@@ -237,15 +252,16 @@ void RealMachine::showDisplay(DisplayMode mode) {
         std::lock_guard<std::mutex> guard(keysMutex);
         windowKeys.clear();
     }
-    if (!graphical) return;
+    if (!graphical && !terminalPicture) return;
     std::unique_lock<std::mutex> guard(mainMutex);
     requestedMode = mode;
     const uint64_t request = ++modeRequests;
     guard.unlock();
     wakeMain();
     guard.lock();
-    // The window opens or closes before the show goes on.
-    mainChanged.wait(guard, [&] { return !windowLoopRunning || modeRequestsApplied >= request; });
+    // The window or the terminal's picture opens or closes before the show
+    // goes on.
+    mainChanged.wait(guard, [&] { return !mainLoopRunning || modeRequestsApplied >= request; });
 }
 
 void RealMachine::wakeMain() {
@@ -269,7 +285,13 @@ void RealMachine::applyModeRequest() {
         mode = requestedMode;
         request = modeRequests;
     }
-    if (mode == DisplayMode::text) {
+    if (terminalPicture) {
+        if (mode == DisplayMode::text) {
+            closeTerminalDisplay();
+        } else if (!terminalDisplay) {
+            openTerminalDisplay();
+        }
+    } else if (mode == DisplayMode::text) {
         window.reset();
     } else if (!window) {
         window = std::make_unique<DisplayWindow>();
@@ -286,20 +308,27 @@ void RealMachine::applyModeRequest() {
     mainChanged.notify_all();
 }
 
-void RealMachine::presentLatest() {
-    {
-        std::lock_guard<std::mutex> guard(handOffMutex);
-        if (handOffSerial == shownSerial) return;
-        shownSerial = handOffSerial;
-        shownCopy->mode = handOff->mode;
-        if (handOff->mode == DisplayMode::trueColour) {
-            std::memcpy(shownCopy->linear, handOff->linear, sizeof handOff->linear);
-        } else {
-            std::memcpy(shownCopy->vga, handOff->vga, sizeof handOff->vga);
-            std::memcpy(shownCopy->palette, handOff->palette, sizeof handOff->palette);
-        }
+bool RealMachine::takeLatest() {
+    std::lock_guard<std::mutex> guard(handOffMutex);
+    if (handOffSerial == shownSerial) return false;
+    shownSerial = handOffSerial;
+    shownCopy->mode = handOff->mode;
+    if (handOff->mode == DisplayMode::trueColour) {
+        std::memcpy(shownCopy->linear, handOff->linear, sizeof handOff->linear);
+    } else {
+        std::memcpy(shownCopy->vga, handOff->vga, sizeof handOff->vga);
+        std::memcpy(shownCopy->palette, handOff->palette, sizeof handOff->palette);
     }
-    if (shownCopy->mode != DisplayMode::text) window->show(*shownCopy);
+    return true;
+}
+
+bool RealMachine::frameWaiting() {
+    std::lock_guard<std::mutex> guard(handOffMutex);
+    return handOffSerial != shownSerial;
+}
+
+void RealMachine::presentLatest() {
+    if (takeLatest() && shownCopy->mode != DisplayMode::text) window->show(*shownCopy);
 }
 
 void RealMachine::handleEvent(const SDL_Event& event) {
@@ -367,11 +396,64 @@ void RealMachine::windowLoop() {
     }
 }
 
+// ---- the terminal's picture ---------------------------------------------------------------
+
+void RealMachine::openTerminalDisplay() {
+    TerminalColours colours =
+        terminalColoursOf(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    std::lock_guard<std::mutex> guard(writeMutex);
+    terminalDisplay = std::make_unique<TerminalDisplay>(colours);
+    holdingText = true;
+    shownSerial = 0;
+}
+
+void RealMachine::closeTerminalDisplay() {
+    std::lock_guard<std::mutex> guard(writeMutex);
+    // Leaves the picture screen: the normal screen comes back as it was, the
+    // cursor at the start of the line after the last text.
+    terminalDisplay.reset();
+    holdingText = false;
+    for (const auto& [stream, text] : heldText) writeTo(stream, text);
+    heldText.clear();
+}
+
+void RealMachine::terminalLoop() {
+    using SteadyClock = std::chrono::steady_clock;
+    SteadyClock::time_point nextDraw = SteadyClock::now();
+    for (;;) {
+        applyModeRequest();
+        std::unique_lock<std::mutex> guard(mainMutex);
+        auto requestOrEnd = [&] { return showFinished || modeRequests != modeRequestsApplied; };
+        if (showFinished && modeRequests == modeRequestsApplied) break;
+        if (!terminalDisplay) {
+            mainChanged.wait(guard, requestOrEnd);
+            continue;
+        }
+        if (SteadyClock::now() < nextDraw) {
+            mainChanged.wait_until(guard, nextDraw, requestOrEnd);
+            continue;
+        }
+        // A new picture, or (polled, as its signal wakes nobody) a resize.
+        mainChanged.wait_for(guard, std::chrono::milliseconds(100), [&] { return requestOrEnd() || frameWaiting(); });
+        if (requestOrEnd()) continue;
+        guard.unlock();
+        SteadyClock::time_point start = SteadyClock::now();
+        if (takeLatest()) {
+            // Blocks while the terminal is slow to take it; the show's
+            // thread only ever waits for the copy above.
+            terminalDisplay->show(*shownCopy);
+            nextDraw = start + terminalDrawInterval;
+        } else {
+            terminalDisplay->redrawIfChanged();
+        }
+    }
+}
+
 int RealMachine::run(int argc, char** argv) {
     int status = 0;
     {
         std::lock_guard<std::mutex> guard(mainMutex);
-        windowLoopRunning = graphical;
+        mainLoopRunning = graphical || terminalPicture;
         showFinished = false;
     }
     shownCopy = std::make_unique<DisplayMemory>();
@@ -383,13 +465,19 @@ int RealMachine::run(int argc, char** argv) {
         }
         wakeMain();
     });
-    if (graphical) windowLoop();
+    if (graphical) {
+        windowLoop();
+    } else if (terminalPicture) {
+        terminalLoop();
+    }
     show.join();
     {
         std::lock_guard<std::mutex> guard(mainMutex);
-        windowLoopRunning = false;
+        mainLoopRunning = false;
     }
     window.reset();
+    // A show that ended in a graphics mode (an error) leaves the picture here.
+    closeTerminalDisplay();
     return status;
 }
 

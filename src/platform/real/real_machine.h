@@ -1,7 +1,8 @@
 // The real machine: the show on a Linux desktop (SDL2 window, keys and audio,
-// the terminal for text). The window, its events and the scan-out live on the
-// main thread, the show on a thread of its own, the refresh timer on a third,
-// the audio in SDL's callback.
+// the terminal for text, and for the grey mode's picture when there is no
+// graphical display). The window, its events and the scan-out (or the
+// terminal's picture) live on the main thread, the show on a thread of its
+// own, the refresh timer on a third, the audio in SDL's callback.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <SDL_events.h>
 
@@ -20,6 +23,7 @@
 
 struct DisplayMemory;
 class DisplayWindow;
+class TerminalDisplay;
 
 // Runs the show with the program's arguments; returns the exit status.
 int runOnRealMachine(int argc, char** argv);
@@ -33,7 +37,7 @@ public:
     RealMachine& operator=(const RealMachine&) = delete;
 
     // Runs the show on its own thread while this (the main) thread keeps the
-    // window; returns the show's exit status.
+    // window or the terminal's picture; returns the show's exit status.
     int run(int argc, char** argv);
 
     // The audio output, for measurements of what is heard when.
@@ -65,6 +69,14 @@ private:
     void applyModeRequest();
     void handleEvent(const SDL_Event& event);
     void presentLatest();
+    // Copies the latest hand-off for the main thread; false when it was
+    // shown already.
+    bool takeLatest();
+    bool frameWaiting();
+    void terminalLoop();
+    void openTerminalDisplay();
+    void closeTerminalDisplay();
+    void writeTo(int stream, std::string_view utf8);
     void wakeMain();
     void pushKeys(const std::vector<int>& codes);
     bool keysFromWindow() const;
@@ -72,6 +84,9 @@ private:
     void rethrowTimerEnd();
 
     bool graphical = false;
+    // No graphical display, and standard output a terminal: the graphics
+    // modes are drawn there.
+    bool terminalPicture = false;
     bool videoStarted = false;
     bool audioStarted = false;
     uint32_t tickOrigin = 0;
@@ -108,11 +123,17 @@ private:
     DisplayMode requestedMode = DisplayMode::text;
     uint64_t modeRequests = 0;
     uint64_t modeRequestsApplied = 0;
-    bool windowLoopRunning = false;
+    bool mainLoopRunning = false;
     bool showFinished = false;
+
+    // Console text while the terminal shows a picture waits for its close.
+    std::mutex writeMutex;
+    bool holdingText = false;
+    std::vector<std::pair<int, std::string>> heldText;
 
     // Main thread only.
     std::unique_ptr<DisplayWindow> window;
+    std::unique_ptr<TerminalDisplay> terminalDisplay;
     std::unique_ptr<DisplayMemory> shownCopy;
     uint64_t shownSerial = 0;
 };

@@ -1,9 +1,11 @@
-// Raw standard input with escape sequences turned into DOS codes, and the
-// saved terminal settings put back by exit handlers and signal handlers.
+// Raw standard input with escape sequences turned into DOS codes, the
+// alternate screen of standard output for pictures, and the saved terminal
+// settings and screen put back by exit handlers and signal handlers.
 #include "platform/real/terminal.h"
 
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int inputFd = 0;
+constexpr int outputFd = 1;
 // How long the rest of an escape sequence may take to arrive; a lone ESC
 // byte after that is the Escape key.
 constexpr int escapeWaitMilliseconds = 30;
@@ -36,6 +40,29 @@ constexpr int restoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SI
 
 termios rawSettings{};
 
+// The picture screen: the alternate screen, cleared, cursor hidden. Leaving
+// starts with CAN, which cancels an escape sequence a signal may have cut
+// short, so the rest is read as meant.
+constexpr char enterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char leaveScreen[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
+std::atomic<bool> screenActive{false};
+std::atomic<bool> screenChanged{false};
+
+// Writes all bytes; async-signal-safe.
+void writeAll(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(outputFd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void noteResize(int) {
+    screenChanged.store(true);
+}
+
 void restoreAndReraise(int signalNumber) {
     terminalRestore();
     std::signal(signalNumber, SIG_DFL);
@@ -49,6 +76,7 @@ void resumeRaw(int);
 void stopWithTerminalBack(int) {
     int savedErrno = errno;
     bool wasRaw = rawActive.load();
+    bool wasScreen = screenActive.load();
     terminalRestore();
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t stopOnly;
@@ -59,6 +87,10 @@ void stopWithTerminalBack(int) {
     // Execution comes back here after SIGCONT.
     std::signal(SIGTSTP, stopWithTerminalBack);
     if (wasRaw) resumeRaw(SIGCONT);
+    if (wasScreen && !screenActive.exchange(true)) {
+        writeAll(enterScreen, sizeof enterScreen - 1);
+        screenChanged.store(true);
+    }
     errno = savedErrno;
 }
 
@@ -129,11 +161,8 @@ void decodeInbox() {
 }  // namespace
 
 void terminalAttach() {
-    interactive = isatty(inputFd) == 1;
-    if (!interactive || tcgetattr(inputFd, &savedSettings) != 0) {
-        interactive = false;
-        return;
-    }
+    interactive = isatty(inputFd) == 1 && tcgetattr(inputFd, &savedSettings) == 0;
+    if (!interactive && isatty(outputFd) != 1) return;
     for (int signalNumber : restoredSignals) {
         struct sigaction action {};
         action.sa_handler = restoreAndReraise;
@@ -148,6 +177,14 @@ void terminalAttach() {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, nullptr);
 
+    struct sigaction resize {};
+    resize.sa_handler = noteResize;
+    sigemptyset(&resize.sa_mask);
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, nullptr);
+
+    if (!interactive) return;
+
     termios raw = savedSettings;
     // No line editing, no echo, Enter as 13; Ctrl+C still interrupts, and
     // output keeps its line ends.
@@ -161,6 +198,7 @@ void terminalAttach() {
 }
 
 void terminalRestore() {
+    if (screenActive.exchange(false)) writeAll(leaveScreen, sizeof leaveScreen - 1);
     if (rawActive.exchange(false)) tcsetattr(inputFd, TCSANOW, &savedSettings);
 }
 
@@ -181,4 +219,37 @@ int terminalReadKey() {
     int key = pendingKeys.front();
     pendingKeys.pop_front();
     return key;
+}
+
+bool terminalCanShowPictures() {
+    const char* term = std::getenv("TERM");
+    return isatty(outputFd) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
+}
+
+void terminalScreenOpen() {
+    if (screenActive.exchange(true)) return;
+    writeAll(enterScreen, sizeof enterScreen - 1);
+    screenChanged.store(false);
+}
+
+void terminalScreenClose() {
+    if (screenActive.exchange(false)) writeAll(leaveScreen, sizeof leaveScreen - 1);
+}
+
+void terminalScreenWrite(std::string_view bytes) {
+    writeAll(bytes.data(), bytes.size());
+}
+
+void terminalScreenSize(int& columns, int& rows) {
+    winsize size{};
+    columns = 80;
+    rows = 24;
+    if (ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    }
+}
+
+bool terminalScreenChanged() {
+    return screenChanged.exchange(false);
 }
