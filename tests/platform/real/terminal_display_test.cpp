@@ -1,0 +1,178 @@
+// The show without a graphical display, in a terminal as a person would run
+// it: the grey mode drawn as text art in a tmux pane of fixed size, keys
+// from the terminal, a resize during the show, and the screen and the
+// terminal's settings as they were once it ends, however it ends.
+#include "platform/real/terminal_display.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "platform/real/desktop_session.h"
+#include "platform/real/screen_model.h"
+#include "platform/real/tmux_session.h"
+
+namespace {
+
+using desktop::TerminalProgram;
+
+const std::string demoPath = std::string(BUILD_DIR) + "/demo";
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A folder of the test's own for the files the pane's shell writes.
+std::string scratchFolder() {
+    std::string folder = std::string(BUILD_DIR) + "/terminal-display-test-" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+screen::Model screenOf(const tmux::Session& pane, int columns, int rows) {
+    screen::Model model(columns, rows);
+    model.feed(pane.capture(true));
+    return model;
+}
+
+// The lines of the plain screen, without trailing blanks.
+std::vector<std::string> linesOf(const std::string& capture) {
+    std::vector<std::string> lines;
+    std::istringstream in(capture);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(TerminalDisplay, GreyModePlaysAsTextArtInTheTerminalAndLeavesItAsItWas) {
+    if (!tmux::available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string folder = scratchFolder();
+    // The pane's shell notes the terminal's settings before and after, and
+    // the exit status; then it stays for the screen to be read.
+    const std::string command =
+        "cd " + tmux::quoted(SHOW_DIR) + " && stty -g > " + folder + "/before && " +
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy TERM=xterm-256color "
+        "COLORTERM=truecolor ASAN_OPTIONS=detect_leaks=0 " +
+        tmux::quoted(demoPath) + "; echo status=$? > " + folder + "/status; stty -g > " + folder +
+        "/after; cat " + folder + "/status; exec sleep 300";
+    tmux::Session pane(100, 30, command);
+    ASSERT_TRUE(pane.ok());
+
+    // No display: the VBE notice, answered with "x"; then "No sound".
+    ASSERT_TRUE(pane.waitFor("press x if you still want to see this.", 30)) << pane.capture();
+    pane.text("x");
+    ASSERT_TRUE(pane.waitFor("MIDAS Sound System v0.7.b1 configuration", 10)) << pane.capture();
+    pane.keys("Left");
+    ASSERT_TRUE(pane.waitFor("< No sound >", 5)) << pane.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.keys("Enter");
+
+    // The title comes up as text art on the alternate screen, cursor hidden,
+    // 4:3 in the middle of the 100 x 30 pane: columns 10 to 89.
+    ASSERT_TRUE(tmux::Session::waitUntil([&] { return pane.query("#{alternate_on}") == "1"; }, 30)) << pane.capture();
+    EXPECT_EQ(pane.query("#{cursor_flag}"), "0");
+    ASSERT_TRUE(tmux::Session::waitUntil([&] { return screenOf(pane, 100, 30).meanBrightness(10, 0, 80, 30) > 20; }, 15))
+        << pane.capture(true);
+    screen::Model title = screenOf(pane, 100, 30);
+    EXPECT_EQ(title.meanBrightness(0, 0, 10, 30), 0.0);
+    EXPECT_EQ(title.meanBrightness(90, 0, 10, 30), 0.0);
+    EXPECT_TRUE(title.at(50, 15).glyph == U'\u2580' || title.at(50, 15).glyph == U' ');
+
+    // The picture changes from frame to frame.
+    std::string before = pane.capture(true);
+    int changes = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::string now = pane.capture(true);
+        if (now != before) ++changes;
+        before = now;
+    }
+    EXPECT_GE(changes, 3);
+
+    // "+" goes through the parts; halfway the terminal gets smaller and the
+    // picture follows: 60 x 20 puts it in columns 3 to 55.
+    for (int part = 1; part <= 5; ++part) {
+        std::string previous = pane.capture(true);
+        pane.text("+");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        if (part == 3) {
+            pane.resize(60, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            screen::Model smaller = screenOf(pane, 60, 20);
+            EXPECT_EQ(smaller.meanBrightness(0, 0, 3, 20), 0.0);
+            EXPECT_EQ(smaller.meanBrightness(56, 0, 4, 20), 0.0);
+            EXPECT_GT(smaller.meanBrightness(3, 0, 53, 20), 2.0) << pane.capture(true);
+        }
+        EXPECT_NE(pane.capture(true), previous) << "part " << part;
+        EXPECT_EQ(pane.query("#{alternate_on}"), "1") << "the show ended early at part " << part << "\n" << pane.capture();
+    }
+
+    // Escape ends the show: the normal screen as it was, "quboz" on a line
+    // of its own after the last text before the picture, status 0, and the
+    // terminal's settings as before.
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.waitFor("status=", 20)) << pane.capture();
+    EXPECT_EQ(pane.query("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.query("#{cursor_flag}"), "1");
+    std::vector<std::string> lines = linesOf(pane.capture());
+    auto farewell = std::find(lines.begin(), lines.end(), "quboz");
+    ASSERT_NE(farewell, lines.end()) << pane.capture();
+    ASSERT_NE(farewell, lines.begin());
+    EXPECT_EQ(*(farewell - 1), "Loading music");
+    ASSERT_NE(farewell + 1, lines.end());
+    EXPECT_EQ(*(farewell + 1), "status=0");
+    EXPECT_FALSE(fileText(folder + "/before").empty());
+    EXPECT_EQ(fileText(folder + "/after"), fileText(folder + "/before"));
+    desktop::shell("rm -rf " + tmux::quoted(folder));
+}
+
+TEST(TerminalDisplay, SignalsDuringThePictureGiveTheScreenAndSettingsBack) {
+    struct Case {
+        const char* name;
+        int signalNumber;  // 0: Ctrl+C typed on the terminal
+        int status;
+    };
+    const Case cases[] = {{"Ctrl+C", 0, 128 + SIGINT}, {"SIGTERM", SIGTERM, 128 + SIGTERM}};
+    const std::string enter = "\x1b[?1049h";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalProgram demo(demoPath, {"-skateboardingisnotacrime"}, SHOW_DIR,
+                             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                              {"SDL_VIDEODRIVER", std::nullopt}, {"SDL_AUDIODRIVER", "dummy"},
+                              {"TERM", "xterm-256color"}, {"COLORTERM", std::nullopt}});
+        ASSERT_TRUE(demo.waitFor("MIDAS Sound System v0.7.b1 configuration", 30)) << demo.printed();
+        demo.type("\x1b[D");
+        ASSERT_TRUE(demo.waitFor("< No sound >", 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        demo.type("\r");
+        // The picture screen opens and 256-colour half blocks come.
+        ASSERT_TRUE(demo.waitFor(enter, 30)) << demo.printed();
+        ASSERT_TRUE(demo.waitFor("\xe2\x96\x80", 10));
+        EXPECT_NE(demo.printed().find("\x1b[38;5;"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (c.signalNumber == 0) {
+            demo.type("\x03");
+        } else {
+            kill(demo.processId(), c.signalNumber);
+        }
+        std::optional<int> status = demo.waitForExit(10);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, c.status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string printed = demo.printed();
+        std::string afterPicture = printed.substr(printed.rfind(enter));
+        EXPECT_NE(afterPicture.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
+        EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
+    }
+}
+
+}  // namespace
