@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libopenmpt-dev libxmp-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
   ffmpeg sox openmpt123
-  xvfb xdotool x11-utils imagemagick tmux
+  xvfb xdotool x11-utils imagemagick tmux openbox
   libcaca-dev
 )
 
