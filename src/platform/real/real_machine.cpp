@@ -433,6 +433,11 @@ void RealMachine::terminalLoop() {
             mainChanged.wait_until(guard, nextDraw, requestOrEnd);
             continue;
         }
+        if (!terminalDisplay->readyForMore()) {
+            // Its answer comes in with the keys on the show's thread.
+            mainChanged.wait_for(guard, std::chrono::milliseconds(4), requestOrEnd);
+            continue;
+        }
         // A new picture, or (polled, as its signal wakes nobody) a resize.
         mainChanged.wait_for(guard, std::chrono::milliseconds(100), [&] { return requestOrEnd() || frameWaiting(); });
         if (requestOrEnd()) continue;

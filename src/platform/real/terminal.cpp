@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -48,6 +49,17 @@ constexpr char leaveScreen[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
 std::atomic<bool> screenActive{false};
 std::atomic<bool> screenChanged{false};
 
+// Questions put to the terminal and answers counted.
+constexpr char askPosition[] = "\x1b[6n";
+std::atomic<uint64_t> answersAsked{0};
+std::atomic<uint64_t> answersCounted{0};
+
+// On a way out by a signal, answers still on their way would be read by the
+// shell as typed text: what is waiting in the input is dropped instead.
+void dropUnreadAnswers() {
+    if (answersAsked.load() > answersCounted.load()) tcflush(inputFd, TCIFLUSH);
+}
+
 // Writes all bytes; async-signal-safe.
 void writeAll(const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -64,6 +76,7 @@ void noteResize(int) {
 }
 
 void restoreAndReraise(int signalNumber) {
+    dropUnreadAnswers();
     terminalRestore();
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
@@ -77,6 +90,7 @@ void stopWithTerminalBack(int) {
     int savedErrno = errno;
     bool wasRaw = rawActive.load();
     bool wasScreen = screenActive.load();
+    dropUnreadAnswers();
     terminalRestore();
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t stopOnly;
@@ -146,6 +160,8 @@ void decodeInbox() {
         std::string_view tail = std::string_view(inbox).substr(1, length - 1);
         if (tail.empty()) {
             pendingKeys.push_back(27);
+        } else if (cursorPositionReport(tail)) {
+            answersCounted.fetch_add(1);
         } else if (std::optional<int> scan = scanCodeOfEscapeSequence(tail)) {
             pendingKeys.push_back(0);
             pendingKeys.push_back(*scan);
@@ -252,4 +268,23 @@ void terminalScreenSize(int& columns, int& rows) {
 
 bool terminalScreenChanged() {
     return screenChanged.exchange(false);
+}
+
+void terminalAskForAnswer() {
+    answersAsked.fetch_add(1);
+    writeAll(askPosition, sizeof askPosition - 1);
+}
+
+uint64_t terminalAnswers() {
+    return answersCounted.load();
+}
+
+void terminalAwaitAnswers(uint64_t expected, int timeoutMilliseconds) {
+    if (!interactive) return;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (answersCounted.load() < expected) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        if (fillInbox(static_cast<int>(left.count()))) decodeInbox();
+    }
 }

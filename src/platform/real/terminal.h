@@ -5,6 +5,7 @@
 // every way out, signals and crashes included.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // Puts a terminal on standard input into raw mode without echo and arranges
@@ -40,3 +41,16 @@ void terminalScreenSize(int& columns, int& rows);
 // True once after the terminal's size changed or the program came back from
 // being stopped: the picture screen must be drawn anew.
 bool terminalScreenChanged();
+
+// Answers of the terminal, so that pictures are not sent faster than it
+// shows them.
+// Asks the terminal to answer once it has shown all that was written before
+// (it reports its cursor position); the answer comes in with the keys and is
+// counted instead of read as a key.
+void terminalAskForAnswer();
+// Answers counted so far.
+uint64_t terminalAnswers();
+// Reads standard input until the count of answers reaches `expected` or the
+// time is up; keys read on the way stay for the show. Only while no other
+// thread reads keys.
+void terminalAwaitAnswers(uint64_t expected, int timeoutMilliseconds);

@@ -7,14 +7,47 @@
 #include "platform/real/terminal.h"
 #include "platform/video.h"
 
+namespace {
+
+// Pictures sent that the terminal has not answered for yet, at most.
+constexpr uint64_t unansweredLimit = 2;
+// A terminal that gives no first answer within this time is taken not to
+// answer at all.
+constexpr std::chrono::milliseconds firstAnswerWait{1000};
+// An answer this late is taken as lost, and pictures go on.
+constexpr std::chrono::milliseconds lostAnswerWait{2000};
+// How long the close waits for the answers still on their way.
+constexpr int closingAnswerWaitMilliseconds = 500;
+
+}  // namespace
+
 TerminalDisplay::TerminalDisplay(TerminalColours colours)
-    : colours(colours), picture(static_cast<std::size_t>(displayWidth) * displayHeight, 0) {
+    : colours(colours),
+      askForAnswers(terminalInteractive()),
+      answersBefore(terminalAnswers()),
+      picture(static_cast<std::size_t>(displayWidth) * displayHeight, 0) {
     terminalScreenOpen();
     draw(true);
 }
 
 TerminalDisplay::~TerminalDisplay() {
     terminalScreenClose();
+    // Answers still to come would otherwise reach whatever reads the
+    // terminal next, the shell included.
+    if (askForAnswers && asked > 0) terminalAwaitAnswers(answersBefore + asked, closingAnswerWaitMilliseconds);
+}
+
+bool TerminalDisplay::readyForMore() {
+    if (!askForAnswers) return true;
+    uint64_t answered = terminalAnswers() - answersBefore;
+    if (answered > 0) everAnswered = true;
+    if (answered + unansweredLimit > asked) return true;
+    SteadyClock::time_point now = SteadyClock::now();
+    if (!everAnswered && now - firstAsked > firstAnswerWait) {
+        askForAnswers = false;
+        return true;
+    }
+    return now - lastAsked > lostAnswerWait;
 }
 
 void TerminalDisplay::show(const DisplayMemory& display) {
@@ -40,4 +73,9 @@ void TerminalDisplay::draw(bool anew) {
     bytes += artUpdate(drawn, cells, layout, colours);
     terminalScreenWrite(bytes);
     drawn = std::move(cells);
+    if (askForAnswers) {
+        terminalAskForAnswer();
+        lastAsked = SteadyClock::now();
+        if (asked++ == 0) firstAsked = lastAsked;
+    }
 }

@@ -51,3 +51,14 @@ bool escapeSequenceComplete(std::string_view afterEscape) {
 int dosCodeOfTerminalByte(unsigned char byte) {
     return byte == 127 ? 8 : byte;
 }
+
+bool cursorPositionReport(std::string_view afterEscape) {
+    if (afterEscape.size() < 5 || afterEscape.front() != '[' || afterEscape.back() != 'R') return false;
+    std::string_view numbers = afterEscape.substr(1, afterEscape.size() - 2);
+    std::size_t separator = numbers.find(';');
+    if (separator == std::string_view::npos || separator == 0 || separator + 1 == numbers.size()) return false;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i != separator && (numbers[i] < '0' || numbers[i] > '9')) return false;
+    }
+    return true;
+}

@@ -16,3 +16,7 @@ bool escapeSequenceComplete(std::string_view afterEscape);
 // A single byte typed on the terminal as a DOS code: Backspace (127) as 8,
 // everything else as it is.
 int dosCodeOfTerminalByte(unsigned char byte);
+
+// Whether the bytes after ESC are a cursor position report ("[row;columnR"),
+// the terminal's answer to a question, not a key.
+bool cursorPositionReport(std::string_view afterEscape);

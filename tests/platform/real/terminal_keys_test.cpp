@@ -45,6 +45,18 @@ TEST(TerminalKeys, SequenceEndsAtItsFinalByte) {
     for (const Case& c : cases) EXPECT_EQ(escapeSequenceComplete(c.afterEscape), c.complete) << c.afterEscape;
 }
 
+TEST(TerminalKeys, CursorPositionReportsAreAnswersNotKeys) {
+    struct Case {
+        const char* afterEscape;
+        bool report;
+    };
+    const Case cases[] = {
+        {"[24;80R", true}, {"[1;1R", true},  {"[123;4567R", true}, {"[;5R", false}, {"[5;R", false},
+        {"[5R", false},    {"[1;5A", false}, {"[2;3;4R", false},   {"O5;1R", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cursorPositionReport(c.afterEscape), c.report) << c.afterEscape;
+}
+
 TEST(TerminalKeys, BackspaceByteIsDosBackspace) {
     EXPECT_EQ(dosCodeOfTerminalByte(127), 8);
     EXPECT_EQ(dosCodeOfTerminalByte('x'), 'x');
