@@ -163,13 +163,15 @@ inline double litFraction(const std::vector<uint8_t>& rgb) {
     return static_cast<double>(lit) / static_cast<double>(rgb.size() / 3);
 }
 
-// The demo on a pseudo-terminal: what it prints is collected, what is
-// written goes to its standard input, and the terminal's settings can be
-// read while it runs and after it ended.
+// The demo on a pseudo-terminal: what it prints is collected (unless the
+// test reads the terminal itself), what is written goes to its standard
+// input, and the terminal's settings can be read while it runs and after it
+// ended.
 class TerminalProgram {
 public:
     TerminalProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment) {
+                    const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
+                    bool collectOutput = true) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -214,6 +216,7 @@ public:
             execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
+        if (!collectOutput) return;
         reader = std::thread([this] {
             char buffer[4096];
             while (!stopping.load()) {
@@ -236,6 +239,9 @@ public:
     }
     bool started() const { return pid > 0; }
     pid_t processId() const { return pid; }
+    // The terminal's side of the pseudo-terminal, for a test that reads what
+    // the program writes itself.
+    int terminalSide() const { return master; }
 
     void type(const std::string& bytes) {
         if (write(master, bytes.data(), bytes.size()) < 0) return;

@@ -5,11 +5,14 @@
 #include "platform/real/terminal_display.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <sstream>
 
 #include "platform/real/desktop_session.h"
@@ -173,6 +176,114 @@ TEST(TerminalDisplay, SignalsDuringThePictureGiveTheScreenAndSettingsBack) {
         EXPECT_NE(afterPicture.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
         EXPECT_TRUE(desktop::sameSettings(demo.settingsNow(), demo.settingsBefore()));
     }
+}
+
+// A terminal at the end of a slow link that buffers without bound, as a
+// remote login does: everything the program writes is taken at once into a
+// backlog, and the terminal shows (consumes) only so many bytes a second,
+// answering a cursor position question once it has shown what came before.
+class SlowTerminal {
+public:
+    SlowTerminal(TerminalProgram& program, std::size_t bytesPerSecond) : program(program), rate(bytesPerSecond) {
+        taker = std::thread([this] {
+            char buffer[65536];
+            while (!stopping.load()) {
+                pollfd wanted{this->program.terminalSide(), POLLIN, 0};
+                if (poll(&wanted, 1, 20) <= 0) continue;
+                ssize_t got = read(this->program.terminalSide(), buffer, sizeof buffer);
+                if (got <= 0) break;
+                std::lock_guard<std::mutex> guard(mutex);
+                backlog.append(buffer, static_cast<std::size_t>(got));
+                largestBacklog = std::max(largestBacklog, backlog.size());
+            }
+        });
+        shower = std::thread([this] {
+            const std::string question = "\x1b[6n";
+            while (!stopping.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                std::lock_guard<std::mutex> guard(mutex);
+                std::size_t take = std::min(backlog.size(), rate / 100);
+                std::string taken = backlog.substr(0, take);
+                backlog.erase(0, take);
+                shown += taken;
+                std::string chunk = tail + taken;
+                for (std::size_t at = chunk.find(question); at != std::string::npos; at = chunk.find(question, at + 1)) {
+                    ++answers;
+                    this->program.type("\x1b[1;1R");
+                }
+                tail = chunk.size() >= question.size() - 1 ? chunk.substr(chunk.size() - (question.size() - 1)) : chunk;
+            }
+        });
+    }
+    ~SlowTerminal() {
+        stopping.store(true);
+        taker.join();
+        shower.join();
+    }
+    // Waits until the terminal has shown the text.
+    bool waitFor(const std::string& text, double seconds) {
+        return tmux::Session::waitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(mutex);
+                return shown.find(text) != std::string::npos;
+            },
+            seconds);
+    }
+    std::size_t answered() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return answers;
+    }
+    // The largest backlog since the last call.
+    std::size_t takeLargestBacklog() {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::size_t largest = largestBacklog;
+        largestBacklog = backlog.size();
+        return largest;
+    }
+
+private:
+    TerminalProgram& program;
+    std::size_t rate;
+    std::mutex mutex;
+    std::string backlog;
+    std::string shown;
+    std::string tail;
+    std::size_t largestBacklog = 0;
+    std::size_t answers = 0;
+    std::atomic<bool> stopping{false};
+    std::thread taker;
+    std::thread shower;
+};
+
+TEST(TerminalDisplay, ASlowTerminalIsNeverSentABacklog) {
+    // 100 KB a second: a full picture of 80 x 25 cells in true colour is
+    // some 40 KB, and the show draws up to 30 a second. Sent without waiting
+    // for the terminal, the backlog would grow by a megabyte a second.
+    TerminalProgram demo(demoPath, {"-skateboardingisnotacrime"}, SHOW_DIR,
+                         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+                          {"SDL_AUDIODRIVER", "dummy"}, {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+                         false);
+    ASSERT_TRUE(demo.started());
+    SlowTerminal terminal(demo, 100000);
+    ASSERT_TRUE(terminal.waitFor("MIDAS Sound System v0.7.b1 configuration", 30));
+    demo.type("\x1b[D");
+    ASSERT_TRUE(terminal.waitFor("< No sound >", 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    demo.type("\r");
+    ASSERT_TRUE(terminal.waitFor("\x1b[?1049h", 30));
+    terminal.takeLargestBacklog();
+    std::size_t answersBefore = terminal.answered();
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    std::size_t largest = terminal.takeLargestBacklog();
+    std::size_t pictures = terminal.answered() - answersBefore;
+    std::printf("slow terminal: %zu pictures shown in 6 s, backlog at most %zu bytes\n", pictures, largest);
+    EXPECT_LT(largest, 200000u);
+    EXPECT_GE(pictures, 6u);  // the picture still moves
+    demo.type("\x1b");
+    std::optional<int> status = demo.waitForExit(20);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(terminal.waitFor("quboz", 10));
 }
 
 }  // namespace
