@@ -67,6 +67,9 @@ void TerminalDisplay::draw(bool anew) {
         terminalScreenSize(columns, rows);
         layout = artLayoutOf(columns, rows);
         drawn.clear();
+        // Back from being stopped, the answers asked for before were dropped.
+        answersBefore = terminalAnswers();
+        asked = 0;
         bytes = "\x1b[0m\x1b[2J";
     }
     std::vector<ArtCell> cells = artCellsOf(picture.data(), layout, colours);
