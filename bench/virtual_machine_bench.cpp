@@ -11,7 +11,7 @@
 #include "platform/virtual/picture_hash.h"
 #include "platform/virtual/virtual_machine.h"
 #include "runner/music_clock.h"
-#include "support/show_folder.h"
+#include "support/test_module.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void virtualRefresh(benchmark::State& state, bool observe) {
     std::string module = std::string(SHOW_DIR) + "/zumtrack.xm";
     if (!std::filesystem::exists(module)) {
         module = "/tmp/virtual-refresh-bench.xm";
-        writeShortModule(module, 4);
+        writeTestModule(module, 4, 64);
     }
     VirtualMachine machine;
     std::vector<uint32_t> picture(64000);

@@ -1,13 +1,9 @@
 // A temporary show folder for tests: the generated pictures of the build
-// (linked, not copied) and a short music module written by the test, made the
-// working directory while the folder lives.
+// (linked, not copied) and a short music module of 64-row patterns written by
+// the test, made the working directory while the folder lives.
 #pragma once
 
 #include <string>
-
-// Writes a valid XM module of the given number of orders, each a 64-row
-// pattern of silence at speed 6 and 125 BPM (no instruments).
-void writeShortModule(const std::string& path, int orders);
 
 class TemporaryShowFolder {
 public:

@@ -19,7 +19,7 @@
 
 #include "platform/module_player.h"
 #include "platform/real/real_machine.h"
-#include "platform/real/tiny_module.h"
+#include "support/test_module.h"
 #include "platform/sound_kit.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::unique_ptr<ModulePlayer> loadPlayer(const std::string& path) {
 TEST(AudioOutput, NoSoundRendersTheModuleInStepWithTheRefreshes) {
     std::string folder = temporaryFolder();
     std::string module = folder + "/tiny.xm";
-    ASSERT_TRUE(tiny_module::write(module, 2));  // 32 rows, 3.84 s
+    ASSERT_TRUE(writeTestModule(module, 2, 16));  // 32 rows, 3.84 s
     std::unique_ptr<ModulePlayer> played = loadPlayer(module);
     std::unique_ptr<ModulePlayer> reference = loadPlayer(module);
     ASSERT_TRUE(played && reference);
@@ -134,7 +134,7 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
     std::string module = std::string(SHOW_DIR) + "/zumtrack.xm";
     if (access(module.c_str(), R_OK) != 0) {
         module = folder + "/tiny.xm";
-        ASSERT_TRUE(tiny_module::write(module, 33));  // 528 rows, 63 s
+        ASSERT_TRUE(writeTestModule(module, 33, 16));  // 528 rows, 63 s
     }
     const double measuredSeconds = 60.0;
 

@@ -1,31 +1,27 @@
-// A small XM module written by the tests themselves: one channel, a note on
-// every row (so every row is heard), a given number of orders of one
-// 16-row pattern at speed 6 and 125 BPM (0.12 s a row).
-#pragma once
+// The tests' own small XM module.
+#include "support/test_module.h"
 
-#include <cstdint>
 #include <fstream>
-#include <string>
-#include <vector>
 
-namespace tiny_module {
+namespace {
 
-inline void put16(std::vector<uint8_t>& out, uint32_t value) {
+void put16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-inline void put32(std::vector<uint8_t>& out, uint32_t value) {
+void put32(std::vector<uint8_t>& out, uint32_t value) {
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
 }
 
-inline void putText(std::vector<uint8_t>& out, const std::string& text, std::size_t length) {
+void putText(std::vector<uint8_t>& out, const std::string& text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) out.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 
-// The module's bytes: orders plays pattern 0 that many times.
-inline std::vector<uint8_t> build(int orders, int rowsPerPattern = 16) {
+}  // namespace
+
+std::vector<uint8_t> buildTestModule(int orders, int rowsPerPattern) {
     std::vector<uint8_t> out;
     putText(out, "Extended Module: ", 17);
     putText(out, "tiny", 20);
@@ -94,11 +90,10 @@ inline std::vector<uint8_t> build(int orders, int rowsPerPattern = 16) {
     return out;
 }
 
-inline bool write(const std::string& path, int orders) {
-    std::vector<uint8_t> bytes = build(orders);
+
+bool writeTestModule(const std::string& path, int orders, int rowsPerPattern) {
+    std::vector<uint8_t> bytes = buildTestModule(orders, rowsPerPattern);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
 }
-
-}  // namespace tiny_module
