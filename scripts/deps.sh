@@ -10,7 +10,6 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg sox openmpt123
   xvfb xdotool x11-utils imagemagick tmux openbox
-  libcaca-dev
 )
 
 missing=()
