@@ -23,3 +23,5 @@ int readKey();
 
 // Code page 437 to UTF-8.
 std::string cp437ToUtf8(std::string_view text);
+// Appends one code point below 0x10000 in UTF-8.
+void appendUtf8(std::string& out, char32_t c);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace {
 
 constexpr int pictureWidth = 320;
@@ -145,19 +147,6 @@ void appendColour(std::string& out, int which, uint32_t code, TerminalColours co
     } else {
         out += ";5;";
         appendNumber(out, code);
-    }
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
