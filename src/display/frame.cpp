@@ -14,25 +14,23 @@ uint32_t* frame = nullptr;
 uint8_t fadeTable[65536];
 uint8_t brightFadeTable[65536];
 
-void buildFadeTable() {
-    for (int i = 0; i < 256; ++i) {
-        int product = 0;
-        for (int j = 0; j < 256; ++j) {
-            fadeTable[i * 256 + j] = static_cast<uint8_t>(product >> 8);
-            product += i;
-        }
-    }
-}
-
-void buildBrightFadeTable() {
+void fillProductTable(uint8_t* table, int factor) {
     for (int i = 0; i < 256; ++i) {
         int product = 0;
         for (int j = 0; j < 256; ++j) {
             int value = product >> 8;
-            brightFadeTable[i * 256 + j] = static_cast<uint8_t>(value > 255 ? 255 : value);
-            product += 4 * i;
+            table[i * 256 + j] = static_cast<uint8_t>(value > 255 ? 255 : value);
+            product += factor * i;
         }
     }
+}
+
+void buildFadeTable() {
+    fillProductTable(fadeTable, 1);
+}
+
+void buildBrightFadeTable() {
+    fillProductTable(brightFadeTable, 4);
 }
 
 void present(const uint32_t* source, int tableSelect, float fade) {

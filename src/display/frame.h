@@ -20,6 +20,11 @@ extern uint8_t brightFadeTable[65536];
 void buildFadeTable();
 void buildBrightFadeTable();
 
+// Fills a 256 x 256 table with (i x j x factor) >> 8, kept at most 255, by
+// running products (no multiplication per entry). The fade tables and the
+// drawing kit's shade table are all made so.
+void fillProductTable(uint8_t* table, int factor);
+
 // Copies a frame-shaped buffer to the display, every channel multiplied by
 // the fade level through fadeTable (tableSelect 0) or brightFadeTable (1).
 // 0 <= fade < 256.

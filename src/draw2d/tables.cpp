@@ -1,19 +1,14 @@
 // Building the shade and cross-fade tables.
 #include "draw2d/tables.h"
 
+#include "display/frame.h"
 #include "runner/numeric.h"
 
 uint8_t* scaleTable = nullptr;
 int16_t* blendTable = nullptr;
 
 void buildScaleTable() {
-    for (int i = 0; i < 256; ++i) {
-        int product = 0;
-        for (int j = 0; j < 256; ++j) {
-            scaleTable[i * 256 + j] = static_cast<uint8_t>(product >> 8);
-            product += i;
-        }
-    }
+    fillProductTable(scaleTable, 1);
 }
 
 void buildBlendTable() {
