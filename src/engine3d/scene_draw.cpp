@@ -3,12 +3,12 @@
 #include "engine3d/scene_draw.h"
 
 #include <algorithm>
-#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "image/image.h"
 #include "runner/numeric.h"
@@ -104,7 +104,7 @@ void buildViewMatrix(Scene* scene) {
                static_cast<float>(static_cast<double>(camera->target.y) - camera->eye.y),
                static_cast<float>(static_cast<double>(camera->target.z) - camera->eye.z), 1.0f);
     const double roll = camera->roll;
-    const Vector4d up(static_cast<float>(std::sin(roll)), static_cast<float>(std::cos(roll)), 0.0f, 0.0f);
+    const Vector4d up(static_cast<float>(crt::sin(roll)), static_cast<float>(crt::cos(roll)), 0.0f, 0.0f);
     Vector4d r = cross(d, up);
     Vector4d v = cross(d, r);
     d.normalize();

@@ -3,8 +3,7 @@
 // texture coordinates and the light of mapGrid.
 #include "engine3d/tunnel.h"
 
-#include <cmath>
-
+#include "base/crt_math.h"
 #include "runner/numeric.h"
 
 namespace {
@@ -34,8 +33,8 @@ void castTunnelGrid(GridPoint (&grid)[mapGridRows][mapGridColumns], float radius
                      static_cast<float>(static_cast<double>(target.y) - eye.y),
                      static_cast<float>(static_cast<double>(target.z) - eye.z), 1.0f);
     forward.normalize();
-    Vector4d up(static_cast<float>(std::sin(static_cast<double>(roll))),
-                static_cast<float>(std::cos(static_cast<double>(roll))), 0.0f, 0.0f);
+    Vector4d up(static_cast<float>(crt::sin(static_cast<double>(roll))),
+                static_cast<float>(crt::cos(static_cast<double>(roll))), 0.0f, 0.0f);
     up.normalize();
     Vector4d side = cross(forward, up);
     side.normalize();
@@ -70,7 +69,7 @@ void castTunnelGrid(GridPoint (&grid)[mapGridRows][mapGridColumns], float radius
             // in front of the eye.
             const double a = static_cast<double>(rayX) * rayX + static_cast<double>(rayY) * rayY;
             const double b = 2.0 * (eyeX * rayX + eyeY * rayY);
-            const double root = std::sqrt(b * b - 4.0 * a * wallC);
+            const double root = crt::sqrt(b * b - 4.0 * a * wallC);
             const float t1 = static_cast<float>((root - b) / (2.0 * a));
             const float t2 = static_cast<float>((-b - root) / (2.0 * a));
             const double t = t1 >= t2 ? t1 : t2;
@@ -78,11 +77,11 @@ void castTunnelGrid(GridPoint (&grid)[mapGridRows][mapGridColumns], float radius
             const float hitX = static_cast<float>(eyeX + t * rayX);
             const float hitY = static_cast<float>(eyeY + t * rayY);
             const float hitZ = static_cast<float>(eyeZ + t * rayZ);
-            const double angle = std::atan2(static_cast<double>(hitY), static_cast<double>(hitX));
+            const double angle = crt::atan2(static_cast<double>(hitY), static_cast<double>(hitX));
             const double toX = hitX - eyeX;
             const double toY = hitY - eyeY;
             const double toZ = hitZ - eyeZ;
-            const double dimming = 0.45 * std::sqrt(toX * toX + toY * toY + toZ * toZ);
+            const double dimming = 0.45 * crt::sqrt(toX * toX + toY * toY + toZ * toZ);
 
             const float uValue = static_cast<float>(hitZ * 0.15);
             // One turn of the wall spans 256 texture rows; the reciprocal is

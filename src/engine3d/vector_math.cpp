@@ -2,12 +2,12 @@
 // precision, each expression between two stores is evaluated in double.
 #include "engine3d/vector_math.h"
 
-#include <cmath>
+#include "base/crt_math.h"
 
 Vector4d& Vector4d::normalize() {
     const double lengthSquared = static_cast<double>(x) * x + static_cast<double>(y) * y +
                                  static_cast<double>(z) * z + static_cast<double>(w) * w;
-    const double inverse = 1.0 / std::sqrt(lengthSquared);
+    const double inverse = 1.0 / crt::sqrt(lengthSquared);
     x = static_cast<float>(x * inverse);
     y = static_cast<float>(y * inverse);
     z = static_cast<float>(z * inverse);

@@ -1,9 +1,9 @@
 // Part five: greetings in the tunnel. A camera flies along the tunnel's axis
 // while two pictures and six lines of text fade in and out on music rows,
 // and the whole frame swings slowly between two brightnesses.
-#include <cmath>
 #include <cstring>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "draw2d/font.h"
@@ -121,7 +121,7 @@ void runPartFive(int32_t endPosition, int32_t endRow) {
 
     for (;;) {
         const int32_t position = musicPosition.load();
-        float fade = static_cast<float>(55.0 * std::sin(0.1 * now()) + 200.0);
+        float fade = static_cast<float>(55.0 * crt::sin(0.1 * now()) + 200.0);
         assignLevels(position, levels);
         fade = clampLevel(fade);
 

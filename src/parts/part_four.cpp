@@ -3,10 +3,10 @@
 // 400 perspective sprites with motion trails that gathers onto a spiral tube
 // and scatters with the music, fading to black at the end.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "draw2d/grid_map.h"
@@ -61,10 +61,10 @@ const WarpConstants& warpConstants() {
             for (int k = 0; k < mapGridColumns; ++k) {
                 const double dx = k - 20;
                 const double dy = i - 13;
-                const double angle = std::atan2(dx, dy);
-                c.radius[i][k] = 0.09 * std::sqrt(dx * dx + dy * dy);
-                c.sinAngle[i][k] = std::sin(angle);
-                c.cosDoubleAngle[i][k] = std::cos(2.0 * angle);
+                const double angle = crt::atan2(dx, dy);
+                c.radius[i][k] = 0.09 * crt::sqrt(dx * dx + dy * dy);
+                c.sinAngle[i][k] = crt::sin(angle);
+                c.cosDoubleAngle[i][k] = crt::cos(2.0 * angle);
             }
         }
         return c;
@@ -97,26 +97,26 @@ void drawWarpBackground() {
     for (int32_t i = 0; i < 64000; ++i) frame[i] = (frame[i] & 0xFF000000u) | ((frame[i] >> 1) & 0x007F7F7Fu);
 
     const WarpConstants& warp = warpConstants();
-    const double sinA = std::sin(phaseA);
-    const double swirl = 0.2 * 3.14159265 * sinA * sinA * std::cos(phaseB);
-    const double centreU = 128.0 + 60.0 * std::sin(phaseB);
-    const double centreV = 128.0 + 60.0 * std::cos(phaseC);
+    const double sinA = crt::sin(phaseA);
+    const double swirl = 0.2 * 3.14159265 * sinA * sinA * crt::cos(phaseB);
+    const double centreU = 128.0 + 60.0 * crt::sin(phaseB);
+    const double centreV = 128.0 + 60.0 * crt::cos(phaseC);
     float rowPhase = static_cast<float>(phaseD);
     for (int i = 0; i < mapGridRows; ++i) {
-        const double bend = 0.3 * (1.0 + 0.9 * std::cos(rowPhase));
+        const double bend = 0.3 * (1.0 + 0.9 * crt::cos(static_cast<double>(rowPhase)));
         float columnPhase = rowPhase;
         for (int k = 0; k < mapGridColumns; ++k) {
             const double dx = k - 20;
             const double dy = i - 13;
             const double radius = warp.radius[i][k];
-            const double phi = swirl + bend * std::sin(columnPhase);
-            const double sinPhi = std::sin(phi);
-            const double cosPhi = std::cos(phi);
+            const double phi = swirl + bend * crt::sin(static_cast<double>(columnPhase));
+            const double sinPhi = crt::sin(phi);
+            const double cosPhi = crt::cos(phi);
             const double rotatedU = dx * sinPhi - dy * cosPhi;
             const double rotatedV = dx * cosPhi + dy * sinPhi;
-            const double scaleU = 0.3 * (8.0 - 9.0 * std::sin(radius - phaseA)) * (1.0 + 0.3 * warp.sinAngle[i][k]);
+            const double scaleU = 0.3 * (8.0 - 9.0 * crt::sin(radius - phaseA)) * (1.0 + 0.3 * warp.sinAngle[i][k]);
             const double scaleV =
-                0.3 * (8.0 - 9.0 * std::sin(radius - phaseB)) * (1.0 + 0.3 * warp.cosDoubleAngle[i][k]);
+                0.3 * (8.0 - 9.0 * crt::sin(radius - phaseB)) * (1.0 + 0.3 * warp.cosDoubleAngle[i][k]);
             const double u = centreU + 3.5 * rotatedU * scaleU;
             const double v = centreV + 3.5 * rotatedV * scaleV;
             GridPoint& point = mapGrid[i][k];
@@ -134,10 +134,10 @@ void drawWarpBackground() {
     gridMapAdd(frame, mapGrid, canvas.pixels);
 
     const double orbit = now() * 0.0157;
-    const int32_t x1 = truncToInt32(210.0 + 50.0 * std::sin(orbit));
-    const int32_t y1 = truncToInt32(100.0 + 50.0 * std::cos(orbit));
-    const int32_t x2 = truncToInt32(210.0 - 50.0 * std::sin(orbit));
-    const int32_t y2 = truncToInt32(100.0 - 50.0 * std::cos(orbit));
+    const int32_t x1 = truncToInt32(210.0 + 50.0 * crt::sin(orbit));
+    const int32_t y1 = truncToInt32(100.0 + 50.0 * crt::cos(orbit));
+    const int32_t x2 = truncToInt32(210.0 - 50.0 * crt::sin(orbit));
+    const int32_t y2 = truncToInt32(100.0 - 50.0 * crt::cos(orbit));
     // The mirrored one of the two swaps every eight rows, on rows 3, 11, 19...
     const uint32_t group = (static_cast<uint32_t>(musicRow.load()) - 3u) >> 3;
     if (group % 2 == 1) {
@@ -203,7 +203,7 @@ void runPartFour(int32_t endPosition, int32_t endRow) {
                 introOffset = moving ? truncToInt32(static_cast<double>(now() - movingStart) * 4.0) : 0;
                 introOffset = std::min(introOffset, 180);
                 const uint32_t sinceEntry = now() - entryCount;
-                introOffset = truncToInt32(std::sin(sinceEntry * 0.0343763) * 60.5 + introOffset);
+                introOffset = truncToInt32(crt::sin(sinceEntry * 0.0343763) * 60.5 + introOffset);
                 scroll = moving ? introOffset - pictureWidth - 40 : -pictureWidth - 40;
             }
         }
@@ -248,25 +248,25 @@ void runPartFour(int32_t endPosition, int32_t endRow) {
 
         if (phase != Phase::intro) {
             halveAllBytes(trailBuffer);
-            const double tilt = 0.4 * std::sin(now() * 0.0475);
-            const double sinTilt = std::sin(tilt);
-            const double cosTilt = std::cos(tilt);
+            const double tilt = 0.4 * crt::sin(now() * 0.0475);
+            const double sinTilt = crt::sin(tilt);
+            const double cosTilt = crt::cos(tilt);
             for (int i = 0; i < particleCount; ++i) {
                 Particle& particle = particles[i];
                 particle.distance = static_cast<float>(particle.distance - 30.0);
                 if (particle.distance < 64.0f) particle.distance = static_cast<float>(particle.distance + 664.0);
                 const double angle = (static_cast<double>(particle.distance) + spin) * 0.01;
-                particle.x = static_cast<float>(particle.homeX + (32.0 * std::sin(angle) - particle.homeX) * gather);
-                particle.y = static_cast<float>(particle.homeY + (24.0 * std::cos(angle) - particle.homeY) * gather);
+                particle.x = static_cast<float>(particle.homeX + (32.0 * crt::sin(angle) - particle.homeX) * gather);
+                particle.y = static_cast<float>(particle.homeY + (24.0 * crt::cos(angle) - particle.homeY) * gather);
                 const float turnedX = static_cast<float>(particle.x * sinTilt + particle.y * cosTilt);
                 const float turnedY = static_cast<float>(particle.x * cosTilt - particle.y * sinTilt);
                 const Image* sprite = static_cast<const Image*>(assets[35 + particle.picture]);
-                const int32_t centreX = truncToInt32(std::sin(now() * 0.02) * 50.0 + 160.0);
-                const int32_t centreY = truncToInt32(std::cos(now() * 0.0053) * 40.0 + 100.0);
+                const int32_t centreX = truncToInt32(crt::sin(now() * 0.02) * 50.0 + 160.0);
+                const int32_t centreY = truncToInt32(crt::cos(now() * 0.0053) * 40.0 + 100.0);
                 drawPointSprite(trailBuffer.data(), sprite, turnedX, turnedY, particle.distance, centreX, centreY);
                 if (i % 2 == 1) {
-                    const int32_t homeCentreX = truncToInt32(std::sin(now() * 0.003) * 50.0 + 160.0);
-                    const int32_t homeCentreY = truncToInt32(std::cos(now() * 0.003) * 40.0 + 100.0);
+                    const int32_t homeCentreX = truncToInt32(crt::sin(now() * 0.003) * 50.0 + 160.0);
+                    const int32_t homeCentreY = truncToInt32(crt::cos(now() * 0.003) * 40.0 + 100.0);
                     drawPointSprite(trailBuffer.data(), sprite, particle.homeX, particle.homeY, particle.distance,
                                     homeCentreX, homeCentreY);
                 }

@@ -3,10 +3,10 @@
 // captions, "go!", two circling characters and a rising credits panel, all
 // fading out at the end. Its main phase writes straight to display memory.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "draw2d/blit.h"
@@ -51,8 +51,8 @@ void setUpSwarm(SwarmBob* bobs) {
     float centreY[centreCount];
     for (uint32_t i = 0; i < centreCount; ++i) {
         // The integer itself is the angle.
-        centreX[i] = static_cast<float>(160.0 + 80.0 * std::sin(static_cast<double>(t0 + 5744u * i)));
-        centreY[i] = static_cast<float>(100.0 + 45.0 * std::cos(static_cast<double>(t0 + 2949u * i)));
+        centreX[i] = static_cast<float>(160.0 + 80.0 * crt::sin(static_cast<double>(t0 + 5744u * i)));
+        centreY[i] = static_cast<float>(100.0 + 45.0 * crt::cos(static_cast<double>(t0 + 2949u * i)));
     }
     for (int i = 0; i < bobCount; ++i) {
         SwarmBob& bob = bobs[i];
@@ -78,8 +78,8 @@ void drawSwarm(SwarmBob* bobs, uint8_t* glowBuffer) {
     std::memset(glowBuffer, 0, pixelCount);
     for (int i = 0; i < bobCount; ++i) {
         SwarmBob& bob = bobs[i];
-        bob.x = static_cast<float>(bob.centreX + bob.radiusX * std::sin(static_cast<double>(bob.phaseX)));
-        bob.y = static_cast<float>(bob.centreY + bob.radiusY * std::cos(static_cast<double>(bob.phaseY)));
+        bob.x = static_cast<float>(bob.centreX + bob.radiusX * crt::sin(static_cast<double>(bob.phaseX)));
+        bob.y = static_cast<float>(bob.centreY + bob.radiusY * crt::cos(static_cast<double>(bob.phaseY)));
         addBob(glowBuffer, picture(swarmGlowSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth, 7);
         bob.phaseX = bob.phaseX + bob.speedX;
         bob.phaseY = bob.phaseY + bob.speedY;
@@ -202,9 +202,9 @@ void runPartOne(int32_t endPosition, int32_t endRow) {
         std::fill(overlayBuffer.begin(), overlayBuffer.end(), 0u);
 
         uint32_t t = refreshes();
-        int32_t pulseA = truncToInt32(208.0 + 47.0 * std::sin(0.1411 * t));
-        int32_t pulseB = truncToInt32(208.0 + 47.0 * std::cos(0.1411 * t));
-        int32_t pulseC = truncToInt32(208.0 + 47.0 * std::sin(0.12 * t));
+        int32_t pulseA = truncToInt32(208.0 + 47.0 * crt::sin(0.1411 * t));
+        int32_t pulseB = truncToInt32(208.0 + 47.0 * crt::cos(0.1411 * t));
+        int32_t pulseC = truncToInt32(208.0 + 47.0 * crt::sin(0.12 * t));
         if (musicReached(5, 0)) {
             const int32_t dim = musicRow.load() * 16;
             pulseA -= dim;
@@ -257,10 +257,10 @@ void runPartOne(int32_t endPosition, int32_t endRow) {
             }
         }
         t = refreshes();
-        sprite1X = truncToInt32(160.0 + 60.0 * std::sin(0.01 * t + 3.1415));
-        sprite1Y = truncToInt32(100.0 + 40.0 * std::cos(0.01 * t + 3.1415));
-        sprite2X = truncToInt32(160.0 + 60.0 * std::sin(0.01 * t));
-        sprite2Y = truncToInt32(100.0 + 40.0 * std::cos(0.01 * t));
+        sprite1X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t + 3.1415));
+        sprite1Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t + 3.1415));
+        sprite2X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t));
+        sprite2Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t));
 
         int32_t backgroundLevel = 255;
         if (musicReached(5, 30)) backgroundLevel = clampLevel(255 - 16 * (musicRow.load() - 30));

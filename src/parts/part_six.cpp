@@ -2,8 +2,7 @@
 // tunnel with a ribbon of additive sprites coiling round the point it looks
 // at, flashes on the beat, two captions in position 20, and the closing
 // caption over the frozen last frame fading to black.
-#include <cmath>
-
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "draw2d/font.h"
 #include "draw2d/grid_map.h"
@@ -34,9 +33,9 @@ void moveRibbon(Object3d* ribbon) {
     const double t = now();
     int k = 0;
     for (Key* key = ribbon->firstKey; key != nullptr; key = key->next, ++k) {
-        key->position = Point3d(static_cast<float>(80.0 * std::sin(k + 0.046 * t)),
-                                static_cast<float>(80.0 * std::cos(3 * k + 0.013 * t)),
-                                static_cast<float>(1000.0 * std::sin(2 * k + 0.014 * t)));
+        key->position = Point3d(static_cast<float>(80.0 * crt::sin(k + 0.046 * t)),
+                                static_cast<float>(80.0 * crt::cos(3 * k + 0.013 * t)),
+                                static_cast<float>(1000.0 * crt::sin(2 * k + 0.014 * t)));
     }
 }
 
@@ -75,18 +74,18 @@ void runPartSix(int32_t endPosition, int32_t endRow) {
     for (;;) {
         const uint32_t elapsed = now() - startCount;
         const uint32_t t = now();
-        const float s = static_cast<float>(std::sin(0.010545 * t));
+        const float s = static_cast<float>(crt::sin(0.010545 * t));
         const float c = static_cast<float>(static_cast<double>(s) * s * s);
         const float z = static_cast<float>(8.0 * t);
         // c swings the eye ahead of the target and behind it: the camera
         // looks forward or backward along the tunnel by its sign.
-        const Point3d target(static_cast<float>(60.0 * std::sin(0.01 * elapsed)),
-                             static_cast<float>(60.0 * std::cos(0.01 * elapsed)),
+        const Point3d target(static_cast<float>(60.0 * crt::sin(0.01 * elapsed)),
+                             static_cast<float>(60.0 * crt::cos(0.01 * elapsed)),
                              static_cast<float>(z - 900.0 * c));
         ribbon->position = target;
         const uint32_t te = now();
-        const Point3d eye(static_cast<float>(180.0 * std::sin(0.00714 * te)),
-                          static_cast<float>(180.0 * std::cos(0.00934 * te)),
+        const Point3d eye(static_cast<float>(180.0 * crt::sin(0.00714 * te)),
+                          static_cast<float>(180.0 * crt::cos(0.00934 * te)),
                           static_cast<float>(z + 200.0 * c));
 
         castTunnelGrid(mapGrid, 300.0f, eye, target, 0.0f, 0.65f);

@@ -2,10 +2,10 @@
 // sprites over a zoom echo of the previous frame that streams their trails
 // outward, faded in at the start and out over the last rows.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "engine3d/scene_draw.h"
 #include "image/image.h"
@@ -69,20 +69,20 @@ void runPartThree(int32_t endPosition, int32_t endRow) {
     }
 
     for (;;) {
-        float fade = static_cast<float>(35.0 * std::sin(0.02532 * now()) + 220.0);
+        float fade = static_cast<float>(35.0 * crt::sin(0.02532 * now()) + 220.0);
 
-        const double theta = 0.04 * std::sin(0.02424 * now());
-        const double zoom = 1.0 + 0.1 * std::sin(0.01 * now());
-        const int32_t a = truncToInt32(zoom * 65536.0 * 0.9 * std::cos(theta));
-        const int32_t b = truncToInt32(zoom * 65536.0 * 0.9 * std::sin(theta));
+        const double theta = 0.04 * crt::sin(0.02424 * now());
+        const double zoom = 1.0 + 0.1 * crt::sin(0.01 * now());
+        const int32_t a = truncToInt32(zoom * 65536.0 * 0.9 * crt::cos(theta));
+        const int32_t b = truncToInt32(zoom * 65536.0 * 0.9 * crt::sin(theta));
         const int32_t u0 = truncToInt32(10485760.0 - 160.0 * a);
         const int32_t v0 = truncToInt32(6553600.0 - 100.0 * a);
         zoomEcho(frame, previousFrame.data(), a, b, u0, v0);
 
         for (int j = 0; j < carouselSlots; ++j) {
             const double angle = 0.0154 * now() + phase[j];
-            const float x = static_cast<float>(75.0 * std::sin(angle));
-            const float z = static_cast<float>(200.0 + 90.0 * std::cos(angle));
+            const float x = static_cast<float>(75.0 * crt::sin(angle));
+            const float z = static_cast<float>(200.0 + 90.0 * crt::cos(angle));
             drawPointSprite(frame, upper[j], x, -20.0f, z, 160, 100);
             drawPointSprite(frame, lower[j], x, 20.0f, z, 160, 100);
         }

@@ -2,10 +2,10 @@
 // over the previous frame fed back rotated, shrunk by 1.6, halved and tiled;
 // the rotation jumps on the beat and the picture fades out at position 8.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "image/image.h"
@@ -56,8 +56,8 @@ void drawSwarm(SwarmBob* bobs, uint8_t* intensity, float time) {
     std::memset(intensity, 0, pixelCount);
     for (int i = 0; i < bobCount; ++i) {
         SwarmBob& bob = bobs[i];
-        bob.x = static_cast<float>(bob.centreX + bob.radiusX * std::sin(static_cast<double>(bob.phaseX)));
-        bob.y = static_cast<float>(bob.centreY + bob.radiusY * std::cos(static_cast<double>(bob.phaseY)));
+        bob.x = static_cast<float>(bob.centreX + bob.radiusX * crt::sin(static_cast<double>(bob.phaseX)));
+        bob.y = static_cast<float>(bob.centreY + bob.radiusY * crt::cos(static_cast<double>(bob.phaseY)));
         bob.phaseX = time * bob.speedX;
         bob.phaseY = time * bob.speedY;
         addBobWrapped(intensity, picture(swarmGlowSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth, 7);
@@ -119,7 +119,7 @@ void runPartTwo(int32_t endPosition, int32_t endRow) {
         const float time = static_cast<float>(0.1 * refreshes());
         drawSwarm(bobs, intensity.data(), time);
 
-        float pulseLevel = static_cast<float>(64.0 * std::sin(0.03 * refreshes()) + 191.0);
+        float pulseLevel = static_cast<float>(64.0 * crt::sin(0.03 * refreshes()) + 191.0);
 
         // One kick per eight-row window, on rows 3..6 of it.
         const uint32_t window = static_cast<uint32_t>(musicRow.load() - 3) >> 2;
@@ -133,8 +133,8 @@ void runPartTwo(int32_t endPosition, int32_t endRow) {
         }
 
         const double angle = 0.01 * refreshes() + twistAngle;
-        const int32_t stepC = truncToInt32(65536.0 * 1.6 * std::cos(angle));
-        const int32_t stepS = truncToInt32(65536.0 * 1.6 * std::sin(angle));
+        const int32_t stepC = truncToInt32(65536.0 * 1.6 * crt::cos(angle));
+        const int32_t stepS = truncToInt32(65536.0 * 1.6 * crt::sin(angle));
         composePlane(intensity.data(), ramp, stepC, stepS);
 
         if (musicPosition.load() == 8 && !fadeTaken) {

@@ -3,11 +3,11 @@
 #include "runner/title.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "base/crt_math.h"
 #include "display/frame.h"
 #include "image/image.h"
 #include "platform/bios.h"
@@ -43,7 +43,7 @@ void titleFade() {
         int32_t t = ticksSince(start);
         double a = t * 0.025;
         angle = static_cast<float>(a);
-        float level = static_cast<float>(std::sin(a) * 255.0);
+        float level = static_cast<float>(crt::sin(a) * 255.0);
         if (level < 0.0f) level = 0.0f;
         if (level > 255.0f) level = 255.0f;
         present(frame, 0, level);
