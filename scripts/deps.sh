@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libopenmpt-dev libxmp-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
-  ffmpeg sox openmpt123
+  ffmpeg sox openmpt123 python3
   xvfb xdotool x11-utils imagemagick tmux openbox
 )
 

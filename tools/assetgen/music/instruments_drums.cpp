@@ -46,30 +46,36 @@ XmInstrument makeKick() {
 }
 
 XmInstrument makeSnare() {
+    // A tuned body falling from 240 to 200 Hz under a short noise rattle and
+    // a bright crack; everything is 40 dB down within 0.2 s, so the hats stay
+    // audible between the backbeats.
     const double rate = rateHigh;
-    const int length = samplesFor(rate, 0.26);
+    const int length = samplesFor(rate, 0.2);
     std::vector<double> signal(static_cast<std::size_t>(length));
     Noise noise(0x5A4E);
-    Biquad high = Biquad::highPass(rate, 900.0, 0.7);
-    Biquad low = Biquad::lowPass(rate, 9000.0, 0.7);
-    Biquad snap = Biquad::bandPass(rate, 3800.0, 1.0);
+    Biquad high = Biquad::highPass(rate, 1200.0, 0.7);
+    Biquad low = Biquad::lowPass(rate, 7500.0, 0.7);
+    Biquad snap = Biquad::bandPass(rate, 3600.0, 1.0);
     double phase = 0.0;
     for (int n = 0; n < length; ++n) {
         const double t = n / rate;
-        phase += 2.0 * pi * (172.0 + 50.0 * std::exp(-t / 0.015)) / rate;
-        const double body = std::sin(phase) * std::exp(-t / 0.04) * 0.7 +
-                            std::sin(phase * 1.87) * std::exp(-t / 0.025) * 0.3;
+        phase += 2.0 * pi * (200.0 + 40.0 * std::exp(-t / 0.012)) / rate;
+        const double body = std::sin(phase) * std::exp(-t / 0.045) * 0.95 +
+                            std::sin(phase * 1.5) * std::exp(-t / 0.02) * 0.25;
         const double white = noise.next();
-        const double rattle = low.process(high.process(white)) * std::exp(-t / 0.07) * 0.9;
-        const double crack = snap.process(white) * std::exp(-t / 0.012) * 1.2;
-        signal[static_cast<std::size_t>(n)] = softClip((body + rattle + crack) * std::min(1.0, t / 0.0007), 2.2);
+        const double rattle = low.process(high.process(white)) * std::exp(-t / 0.032) * 0.85;
+        const double crack = snap.process(white) * std::exp(-t / 0.008) * 1.2;
+        signal[static_cast<std::size_t>(n)] = softClip((body + rattle + crack) * std::min(1.0, t / 0.0007), 2.0);
     }
-    return oneShot("snare", signal, rate, 0.92, 122);
+    fadeOut(signal, samplesFor(rate, 0.03));
+    return oneShot("snare", signal, rate, 0.92, 128);
 }
 
 XmInstrument makeClap() {
+    // Four quick bursts of band-passed noise, a short room tail and a low
+    // thump at 190 Hz that gives the hand clap a body.
     const double rate = rateHigh;
-    const int length = samplesFor(rate, 0.3);
+    const int length = samplesFor(rate, 0.2);
     std::vector<double> signal(static_cast<std::size_t>(length));
     Noise noise(0xC1A9);
     Biquad body = Biquad::bandPass(rate, 1250.0, 1.4);
@@ -81,11 +87,13 @@ XmInstrument makeClap() {
         for (double start : bursts) {
             if (t >= start) envelope = std::max(envelope, std::exp(-(t - start) / 0.0045));
         }
-        if (t >= bursts[3]) envelope = std::max(envelope, 0.75 * std::exp(-(t - bursts[3]) / 0.09));
+        if (t >= bursts[3]) envelope = std::max(envelope, 0.75 * std::exp(-(t - bursts[3]) / 0.03));
         const double white = noise.next();
-        signal[static_cast<std::size_t>(n)] = (body.process(white) + 0.6 * air.process(white)) * envelope;
+        const double thump = std::sin(2.0 * pi * 190.0 * t) * std::exp(-t / 0.04) * 0.35 * std::min(1.0, t / 0.001);
+        signal[static_cast<std::size_t>(n)] = (body.process(white) + 0.6 * air.process(white)) * envelope + thump;
     }
-    return oneShot("clap", signal, rate, 0.9, 138);
+    fadeOut(signal, samplesFor(rate, 0.03));
+    return oneShot("clap", signal, rate, 0.9, 128);
 }
 
 // Hi-hat colour: high-passed noise and a cluster of inharmonic partials.

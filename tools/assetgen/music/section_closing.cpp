@@ -36,7 +36,7 @@ void writeMelodic(Score& s) {
     s.note(beat, chCrash, 60, crash, 44);
     s.drums(beat, at(17, 0), chKick, kick, "9.......9.......", 60);
     s.drums(beat, at(17, 0), chSnare, snare, "....9.......9...", 50);
-    s.drums(beat, at(17, 0), chHats, closedHat, "6262", 30);
+    s.drums(beat, at(17, 0), chHats, closedHat, "7394", 42);
     s.bassLine(beat, at(16, 16), "R.......", 40);
     s.bassLine(at(16, 16), at(17, 0), "R..R..O...R.5.O.", 42);
     s.arpeggio(beat, at(17, 0), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 16);
@@ -52,9 +52,9 @@ void writeBridge(Score& s) {
     s.drums(at(17, 0), at(18, 16), chKick, kick, "9.......9.6.....", 60);
     s.drums(at(17, 0), at(18, 16), chSnare, snare, "....9.......9..2", 52);
     s.drums(at(17, 56), at(18, 0), chSnare, snare, "....9.57", 52);
-    s.drums(at(17, 0), at(18, 48), chHats, closedHat, "6262626262626262", 30);
+    s.drums(at(17, 0), at(18, 48), chHats, closedHat, "7394739473947396", 42);
     s.drums(at(17, 0), at(18, 16), chHats, openHat, "..............8.", 24);
-    s.ramp(at(18, 16), at(18, 47), chHats, 18, 8, 2);
+    s.ramp(at(18, 16), at(18, 47), chHats, 32, 14, 2);
     s.bassLine(at(17, 0), at(18, 16), "R..R..O...R.5.O.", 44);
     s.bassLine(at(18, 16), at(18, 48), "R...............", 34);
     s.bassLine(at(18, 48), at(19, 0), "R.R.R.R.R.R.R.O.", 40);
@@ -94,7 +94,7 @@ void writeFinale(Score& s) {
     s.note(at(21, 58), chPerc, 60, tom, 44);
     s.note(at(21, 62), chPerc, 55, tom, 46);
     s.drums(from, to, chPerc, clap, "....9.......9...", 40);
-    s.drums(from, to, chHats, closedHat, "6363636363636363", 28);
+    s.drums(from, to, chHats, closedHat, "8494849484948496", 44);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(from, to, "..R..R.R..R..RO.", 44);
     s.stabs(from, at(21, 0), "9..9..9...9.9...", 26);

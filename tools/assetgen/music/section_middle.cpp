@@ -32,7 +32,7 @@ void writeSecondGroove(Score& s) {
     s.pads(at(6, 0), at(8, 0), 13);
     s.drums(at(6, 0), at(8, 0), chKick, kick, "9.....6.9.......", 60);
     s.drums(at(6, 0), at(8, 0), chSnare, clap, "....9.......9...", 60);
-    s.drums(at(6, 0), at(8, 0), chHats, closedHat, "3.3.3.3.3.3.3.3.", 28);
+    s.drums(at(6, 0), at(8, 0), chHats, closedHat, "5.3.5.3.5.3.5.4.", 44);
     s.drums(at(6, 0), at(8, 0), chHats, openHat, "..8...8...8...8.", 22);
     s.drums(at(6, 0), at(7, 56), chPerc, rim, "..3....3.3....3.", 30);
     const int fill[] = {64, 62, 59, 55};
@@ -58,7 +58,7 @@ void writeDreamy(Score& s) {
     s.note(at(8, 0), chKick, 60, kick, 50);
     s.keyOff(at(8, 0), chArp);
     s.pads(at(8, 0), at(10, 0), 22);
-    s.drums(at(8, 0), at(10, 0), chHats, closedHat, "..3...3...3...3.", 18);
+    s.drums(at(8, 0), at(10, 0), chHats, closedHat, "..4...3...4...3.", 30);
     s.drums(at(8, 0), at(9, 48), chPerc, rim, "...............6", 30);
     const int fill[] = {64, 60, 57, 53};
     for (int i = 0; i < 4; ++i) s.note(at(9, 52 + 4 * i), chPerc, fill[i], tom, 36 + 3 * i);
@@ -80,7 +80,7 @@ void writeDriving(Score& s) {
     s.harmony(at(12, 0), 8, {"G", "Am"});
     s.harmony(at(12, 16), 16, {"F", "C", "G", "Am", "F", "C", "G", "Am", "Am", "Am", "Am"});
     s.pads(at(10, 0), at(11, 54), 14);
-    s.drums(at(10, 0), at(11, 54), chHats, closedHat, "6363636363636363", 30);
+    s.drums(at(10, 0), at(11, 54), chHats, closedHat, "7394739473947394", 46);
     s.drums(at(11, 0), at(11, 54), chHats, openHat, "..7...7...7...7.", 22);
     s.drums(at(10, 16), at(11, 54), chKick, kick, "9...", 60);
     s.note(at(10, 16), chCrash, 60, crash, 44);
@@ -122,7 +122,7 @@ void writeDrop(Score& s) {
     s.drums(drop, brk, chKick, kick, "9...", 62);
     s.drums(drop, brk, chSnare, clap, "....9.......9...", 60);
     s.drums(drop, brk, chPerc, snare, "....6.......6...", 36);
-    s.drums(drop, brk, chHats, closedHat, "6363636363636363", 30);
+    s.drums(drop, brk, chHats, closedHat, "8494849484948494", 48);
     s.drums(drop, brk, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(drop, brk, ".ROR.ROR.ROR.ROR", 42);
     s.stabs(drop, at(12, 16), "9..9..9.", 32);
@@ -148,7 +148,7 @@ void writeDrop(Score& s) {
              "G5:3 A5:3 G5:4 E5:2 C5:4 "
              "D5v:6 B4:2 D5:4 G5:4");
     s.echo(at(13, 16), at(14, 4), chBell, chEcho, 3, 0.5, 0x40);
-    s.drums(at(13, 48), at(14, 4), chHats, closedHat, "4.2.", 20);
+    s.drums(at(13, 48), at(14, 4), chHats, closedHat, "5.3.", 34);
     s.drums(at(13, 56), at(14, 4), chSnare, snare, "9", 40);
     s.ramp(at(13, 56), at(14, 3), chSnare, 12, 50);
     s.note(at(13, 36), chFx, 60, riser, 4);
@@ -163,7 +163,7 @@ void writeDrop(Score& s) {
     s.note(back, chCrash, 60, crash, 48);
     s.drums(back, last, chKick, kick, "9...", 62);
     s.drums(back, last, chSnare, clap, "....9.......9...", 60);
-    s.drums(back, last, chHats, closedHat, "6363", 30);
+    s.drums(back, last, chHats, closedHat, "8494", 48);
     s.bassLine(back, last, ".ROR", 42);
     s.stabs(back, last, "9..9..9...9.", 30);
     s.arpeggio(back, last, chArp, pluck, "0123", 12, 18);

@@ -42,8 +42,8 @@ void writeBuildUp(Score& s) {
     s.drums(at(o, 48), at(o + 1, 0), chSnare, snare, "9", 50);
     s.ramp(at(o, 48), at(o, 63), chSnare, 18, 54);
     for (int r = 60; r < 64; ++r) s.effect(at(o, r), chSnare, fxExtended, 0x93);
-    s.drums(at(o, 16), at(o, 48), chHats, closedHat, "5252525252525252", 26);
-    s.ramp(at(o, 16), at(o, 47), chHats, 8, 22, 2);
+    s.drums(at(o, 16), at(o, 48), chHats, closedHat, "6363636363636363", 42);
+    s.ramp(at(o, 16), at(o, 47), chHats, 14, 38, 2);
     s.arpeggio(at(o, 32), at(o + 1, 0), chArp, pluck, "0123", 12, 16);
     s.ramp(at(o, 32), at(o, 63), chArp, 8, 22, 2);
     s.note(at(o, 32), chFx, 60, riser, 4);
@@ -67,7 +67,7 @@ void writeGroove(Score& s) {
     s.drums(at(4, 48), at(5, 0), chKick, kick, "9.......9.6...6.", 60);
     s.drums(at(2, 0), at(5, 0), chSnare, snare, "....9.......9..2", 52);
     s.drums(at(3, 56), at(4, 0), chSnare, snare, "....9.57", 52);  // fill at the end of the phrase
-    s.drums(at(2, 0), at(5, 0), chHats, closedHat, "6262626262626262", 32);
+    s.drums(at(2, 0), at(5, 0), chHats, closedHat, "8494849484948494", 42);
     s.drums(at(2, 0), at(5, 0), chHats, openHat, "..............8.", 24);
     s.drums(at(4, 0), at(5, 0), chPerc, clap, "....7.......7...", 40);
     s.bassLine(at(2, 0), at(5, 0), "R..R..O...R.5.O.", 44);
@@ -99,8 +99,8 @@ void writeBreakdown(Score& s) {
     s.drums(at(o, 0), at(o, 29), chKick, kick, "9.......9.......", 60);
     s.ramp(at(o, 8), at(o, 24), chKick, 54, 40, 8);
     s.drums(at(o, 0), at(o, 29), chSnare, snare, "....7.......7...", 52);
-    s.drums(at(o, 0), at(o, 32), chHats, closedHat, "5.2.5.2.5.2.5.2.", 24);
-    s.ramp(at(o, 16), at(o, 30), chHats, 18, 6, 2);
+    s.drums(at(o, 0), at(o, 32), chHats, closedHat, "6.3.6.3.6.3.6.3.", 40);
+    s.ramp(at(o, 16), at(o, 30), chHats, 30, 10, 2);
     s.note(at(o, 30), chPerc, 55, tom, 46);
     s.note(at(o, 46), chKick, 53, kick, 54);
     s.drums(at(o, 56), at(o + 1, 0), chSnare, snare, "9", 40);
