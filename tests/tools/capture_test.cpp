@@ -51,7 +51,8 @@ TEST(CaptureOptions, KeysAndSwitches) {
 TEST(CaptureOptions, RefusesWhatItDoesNotUnderstand) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--keys", "5"}, {"--keys", "x:a"}, {"--keys", "5:home"}, {"--every", "0"},
-        {"--until", "-1"}, {"--out", "film.avi"}, {"--wav"}, {"--from", "ten"},
+        {"--until", "-1"}, {"--out", "film.avi"}, {"--wav"}, {"--from", "ten"}, {"--from", "+5"},
+        {"--to", " 5"}, {"--every", "5x"}, {"--from", "4294967296"}, {"--from", "9", "--to", "8"},
     };
     for (const auto& args : bad) {
         std::string error;

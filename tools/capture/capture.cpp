@@ -1,21 +1,10 @@
-// demo-capture: options, the virtual machine run and the wiring of outputs.
+// demo-capture: its command line (options, key lists, help).
 #include "capture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
-
-#include "capture_outputs.h"
-#include "platform/video.h"
-#include "platform/virtual/picture_hash.h"
-#include "runner/music_clock.h"
-#include "runner/part_table.h"
-#include "runner/show.h"
 
 namespace {
 
@@ -33,13 +22,25 @@ const char usage[] =
     "  --until N         Escape at refresh N\n"
     "  --no-vbe          a machine without a graphical display\n"
     "  --no-sound-card   a machine without a sound card\n"
-    "  --no-refresh-rate a machine whose display refresh cannot be measured\n";
+    "  --no-refresh-rate a machine whose display refresh cannot be measured\n"
+    "Every output is checked before the show starts, written under a temporary\n"
+    "name and renamed when complete. The first failed write stops the capture\n"
+    "(status 2) and removes the unfinished outputs. Ctrl+C (SIGINT) or SIGTERM\n"
+    "stops the show where it is and finishes every output cleanly: the trace,\n"
+    "the WAV and the video hold the refreshes shown so far and the video is\n"
+    "playable; the status is then 130 (SIGINT) or 143 (SIGTERM). When the show\n"
+    "itself ends early with an error, its status is returned and no video is\n"
+    "written.\n";
 
+// Decimal digits only: no sign, no spaces, nothing after.
 bool parseNumber(const char* text, uint32_t& value) {
     if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    unsigned long long parsed = std::strtoull(text, &end, 10);
-    if (*end != '\0' || parsed > UINT32_MAX || text[0] == '-') return false;
+    uint64_t parsed = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        parsed = parsed * 10 + static_cast<uint64_t>(*c - '0');
+        if (parsed > UINT32_MAX) return false;
+    }
     value = static_cast<uint32_t>(parsed);
     return true;
 }
@@ -141,101 +142,11 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, const char* const* a
             return std::nullopt;
         }
     }
+    if (options.from > options.to) {
+        error = "--from " + std::to_string(options.from) + " comes after --to " + std::to_string(options.to);
+        return std::nullopt;
+    }
     return options;
-}
-
-int runCapture(const CaptureOptions& options) {
-    VirtualMachineOptions machineOptions;
-    machineOptions.graphicalDisplay = !options.noVbe;
-    machineOptions.soundCard = !options.noSoundCard;
-    if (options.noRefreshRate) machineOptions.refreshRateMilliHertz = 0;
-    machineOptions.keys = options.keys;
-    VirtualMachine machine(machineOptions);
-
-    // The video needs the sound as a file; without --wav it goes to a
-    // temporary one.
-    std::string temporaryFolder;
-    std::string wavPath = options.wavPath;
-    if (!options.videoPath.empty()) {
-        char pattern[] = "/tmp/demo-capture-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            std::cerr << "demo-capture: cannot make a temporary folder\n";
-            return 2;
-        }
-        temporaryFolder = pattern;
-        if (wavPath.empty()) wavPath = temporaryFolder + "/sound.wav";
-    }
-    if (!options.framesDir.empty()) std::filesystem::create_directories(options.framesDir);
-
-    std::FILE* trace = nullptr;
-    if (!options.tracePath.empty()) {
-        trace = std::fopen(options.tracePath.c_str(), "w");
-        if (trace == nullptr) {
-            std::cerr << "demo-capture: cannot write " << options.tracePath << "\n";
-            return 2;
-        }
-        std::fputs("refresh,part,refreshCount,position,row,hash\n", trace);
-    }
-    WavWriter wav;
-    bool wavOpen = false;
-    VideoWriter video;
-    if (!options.videoPath.empty() && !video.open(options.videoPath, temporaryFolder)) {
-        std::cerr << "demo-capture: cannot start ffmpeg for " << options.videoPath << "\n";
-        return 2;
-    }
-
-    bool failed = false;
-    std::vector<uint32_t> picture(displayWidth * displayHeight);
-    machine.onText = [](int stream, std::string_view text) {
-        std::FILE* out = stream == 2 ? stderr : stdout;
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fflush(out);
-    };
-    machine.onRefresh = [&](uint32_t refresh, const DisplayMemory&) {
-        displayPicture(picture.data());
-        if (trace != nullptr) {
-            std::fprintf(trace, "%u,%d,%d,%d,%d,%016llx\n", refresh, runningPart, refreshCount.load(),
-                         musicPosition.load(), musicRow.load(),
-                         static_cast<unsigned long long>(hashPicture(picture.data())));
-        }
-        if (!options.framesDir.empty() && refresh >= options.from && refresh <= options.to &&
-            (refresh - options.from) % options.every == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/%06u.png", refresh);
-            if (!writePng(options.framesDir + name, picture.data())) failed = true;
-        }
-        if (!options.videoPath.empty() && !video.write(picture.data())) failed = true;
-    };
-    machine.onAudio = [&](const int16_t* samples, std::size_t frames, int channels) {
-        if (wavPath.empty()) return;
-        if (!wavOpen) {
-            wavOpen = wav.open(wavPath, machine.mixingRate(), channels);
-            if (!wavOpen) failed = true;
-        }
-        wav.write(samples, frames);
-    };
-
-    installMachine(&machine);
-    std::vector<const char*> argv{"demo"};
-    for (const std::string& arg : options.showArgs) argv.push_back(arg.c_str());
-    int status = runShow(static_cast<int>(argv.size()), argv.data());
-
-    if (trace != nullptr && std::fclose(trace) != 0) failed = true;
-    if (wavOpen && !wav.close()) failed = true;
-    if (!options.videoPath.empty()) {
-        if (!wavOpen) {
-            // Nothing was shown; no video to make.
-            failed = true;
-        } else if (!video.close(wavPath)) {
-            failed = true;
-        }
-    }
-    if (!temporaryFolder.empty()) std::filesystem::remove_all(temporaryFolder);
-    if (failed) {
-        std::cerr << "demo-capture: writing an output failed\n";
-        return 2;
-    }
-    return status;
 }
 
 int runCapture(int argc, char** argv) {
@@ -249,7 +160,7 @@ int runCapture(int argc, char** argv) {
     std::string error;
     std::optional<CaptureOptions> options = parseCaptureOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "demo-capture: %s\n%s", error.c_str(), usage);
+        std::fprintf(stderr, "demo-capture: %s (see demo-capture --help)\n", error.c_str());
         return 2;
     }
     return runCapture(*options);
