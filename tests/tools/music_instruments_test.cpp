@@ -130,7 +130,85 @@ TEST(MusicInstruments, EverySampleIsCleanAndEveryEnvelopeValid) {
             EXPECT_EQ(envelope.points.back().value, 0);
         }
     }
-    EXPECT_LT(totalFrames * 2, 380u * 1024u);
+    EXPECT_LT(totalFrames * 2, 480u * 1024u);
+}
+
+// Brightness of a stretch of a sample: RMS of the first difference over RMS
+// of the signal, which grows with the share of high partials.
+double brightness(const std::vector<int16_t>& data, std::size_t from, std::size_t count) {
+    double level = 0.0, slope = 0.0;
+    for (std::size_t i = from + 1; i < from + count; ++i) {
+        level += static_cast<double>(data[i]) * data[i];
+        const double d = static_cast<double>(data[i]) - data[i - 1];
+        slope += d * d;
+    }
+    return std::sqrt(slope / level);
+}
+
+TEST(MusicInstruments, FiltersMoveTheWayTheyAreMeant) {
+    // The basses start bright and close, the open one brighter throughout;
+    // the swept pulse starts dark and opens towards its loop.
+    const std::vector<XmInstrument> instruments = makeInstruments();
+    auto sample = [&](int instrument) -> const XmSample& {
+        return instruments[static_cast<std::size_t>(instrument - 1)].sample;
+    };
+    const XmSample& closed = sample(sound::bass);
+    const XmSample& open = sample(sound::bassOpen);
+    for (const XmSample* bass : {&closed, &open}) {
+        SCOPED_TRACE(bass->name);
+        EXPECT_GT(bass->loopStart, 8000u) << "half a second of filter decay before the loop";
+        EXPECT_GT(brightness(bass->data, 0, 512), 1.5 * brightness(bass->data, bass->loopStart, 256));
+    }
+    EXPECT_GT(brightness(open.data, 0, 512), 1.5 * brightness(closed.data, 0, 512));
+    EXPECT_GT(brightness(open.data, open.loopStart, 256), 1.5 * brightness(closed.data, closed.loopStart, 256));
+    const XmSample& sweep = sample(sound::pulseSweep);
+    EXPECT_GT(brightness(sweep.data, sweep.loopStart, 2048), 3.0 * brightness(sweep.data, 0, 2048));
+}
+
+TEST(MusicInstruments, SnareAndClapTailsLastAboutAFifthOfASecond) {
+    // The last 2 ms within 40 dB of the loudest 2 ms ends between 0.12 and
+    // 0.2 s in (at their own rate, 33452 Hz, where C-4 plays them): a tail,
+    // but not a wash over the hats. A body of 180-220 Hz carries most of the
+    // first 50 ms below 400 Hz.
+    const std::vector<XmInstrument> instruments = makeInstruments();
+    for (int drum : {sound::snare, sound::clap}) {
+        const XmSample& s = instruments[static_cast<std::size_t>(drum - 1)].sample;
+        SCOPED_TRACE(s.name);
+        constexpr double rate = 33452.0;
+        constexpr std::size_t window = 67;  // 2 ms
+        std::vector<double> levels;
+        for (std::size_t from = 0; from + window <= s.data.size(); from += window) {
+            double energy = 0.0;
+            for (std::size_t i = from; i < from + window; ++i) energy += static_cast<double>(s.data[i]) * s.data[i];
+            levels.push_back(std::sqrt(energy / window));
+        }
+        const double loudest = *std::max_element(levels.begin(), levels.end());
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] >= loudest * 0.01) last = i;
+        }
+        const double tail = static_cast<double>((last + 1) * window) / rate;
+        EXPECT_GT(tail, 0.12);
+        EXPECT_LE(tail, 0.2);
+
+        auto power = [&](double hz) {
+            double re = 0.0, im = 0.0;
+            for (std::size_t n = 0; n < static_cast<std::size_t>(rate * 0.05); ++n) {
+                re += s.data[n] * std::cos(2.0 * pi * hz * static_cast<double>(n) / rate);
+                im += s.data[n] * std::sin(2.0 * pi * hz * static_cast<double>(n) / rate);
+            }
+            return re * re + im * im;
+        };
+        double strongest = 0.0, strongestHz = 0.0;
+        for (double hz = 80.0; hz <= 400.0; hz += 10.0) {
+            if (power(hz) > strongest) {
+                strongest = power(hz);
+                strongestHz = hz;
+            }
+        }
+        EXPECT_GE(strongestHz, 180.0);
+        EXPECT_LE(strongestHz, 220.0);
+    }
 }
 
 TEST(MusicInstruments, PitchedInstrumentsAreTunedToTheirCentreVoice) {
@@ -144,9 +222,20 @@ TEST(MusicInstruments, PitchedInstrumentsAreTunedToTheirCentreVoice) {
     const XmSample& lead = instruments[sound::lead - 1].sample;
     EXPECT_EQ(lead.relativeNote, 12);
     EXPECT_EQ(lead.finetune, 2);
-    const XmSample& bass = instruments[sound::bass - 1].sample;
-    EXPECT_EQ(bass.relativeNote, 36);  // a C-2 tone played as C-4
-    EXPECT_EQ(bass.finetune, 2);
+    // The pad's pair is the same pitch raised by 10/128 of a semitone.
+    const XmSample& pair = instruments[sound::padPair - 1].sample;
+    EXPECT_EQ(pair.relativeNote, 12);
+    EXPECT_EQ(pair.finetune, 12);
+    // Both basses are a C-2 tone played as C-4, and so is the swept pulse's C-3 two octaves up.
+    for (int bass : {sound::bass, sound::bassOpen}) {
+        const XmSample& sample = instruments[static_cast<std::size_t>(bass - 1)].sample;
+        EXPECT_EQ(sample.relativeNote, 36) << instruments[static_cast<std::size_t>(bass - 1)].name;
+        EXPECT_EQ(sample.finetune, 2) << instruments[static_cast<std::size_t>(bass - 1)].name;
+    }
+    const XmSample& pulse = instruments[sound::pulse - 1].sample;
+    const XmSample& sweep = instruments[sound::pulseSweep - 1].sample;
+    EXPECT_EQ(sweep.relativeNote, pulse.relativeNote);
+    EXPECT_EQ(sweep.finetune, pulse.finetune);
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ TEST(MusicScore, PadsHoldCommonTones) {
     // Am (A3 C4 E4) to F (A3 C4 F4): only the top voice moves.
     EXPECT_EQ(s.cell(at(0, 0), chPadA).note, xm(57));
     EXPECT_EQ(s.cell(at(0, 0), chPadC).note, xm(64));
+    // Each voice is doubled by the detuned pair on the other side.
+    for (int v = 0; v < 3; ++v) {
+        const XmCell& voice = s.cell(at(0, 0), chPadA + v);
+        const XmCell& pair = s.cell(at(0, 0), chPadA2 + v);
+        EXPECT_EQ(pair.note, voice.note);
+        EXPECT_EQ(voice.instrument, sound::pad);
+        EXPECT_EQ(pair.instrument, sound::padPair);
+        EXPECT_EQ(pair.effect, fxPanning);
+        EXPECT_EQ(voice.param < 0x80, pair.param > 0x80) << "voice " << v;
+    }
+    EXPECT_EQ(s.cell(at(0, 16), chPadC2).note, xm(65));
+    EXPECT_EQ(s.cell(at(0, 16), chPadA2).note, 0);
     EXPECT_EQ(s.cell(at(0, 16), chPadA).note, 0);
     EXPECT_EQ(s.cell(at(0, 16), chPadB).note, 0);
     EXPECT_EQ(s.cell(at(0, 16), chPadC).note, xm(65));
@@ -63,12 +75,13 @@ TEST(MusicScore, PadsHoldCommonTones) {
     s.pads(at(0, 40), at(0, 48), 12);
     EXPECT_EQ(s.cell(at(0, 40), chPadB).note, 0);
     EXPECT_EQ(s.cell(at(0, 40), chPadB).volume, 0x10 + 12);
+    EXPECT_EQ(s.cell(at(0, 40), chPadB2).volume, 0x10 + 12);
 }
 
 TEST(MusicScore, BassLineFollowsTheHarmony) {
     Score s;
     s.harmony(at(0, 0), 8, {"Am", "F"});
-    s.bassLine(at(0, 0), at(0, 16), "R.O.5-o.", 40);
+    s.bassLine(at(0, 0), at(0, 16), "R.O.5-o.", 40, sound::bass);
     EXPECT_EQ(s.cell(at(0, 0), chBass).note, xm(33));
     EXPECT_EQ(s.cell(at(0, 2), chBass).note, xm(45));   // octave
     EXPECT_EQ(s.cell(at(0, 4), chBass).note, xm(40));   // fifth

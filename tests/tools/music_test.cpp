@@ -73,7 +73,7 @@ TEST(MusicFile, HeaderAsFastTracker2LaysItOut) {
     EXPECT_EQ(u16(78), 125u);     // BPM
     for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(static_cast<uint8_t>(bytes[80 + i]), i) << "order " << i;
     // Small enough to ship: short samples with loops.
-    EXPECT_LT(bytes.size(), 400u * 1024u);
+    EXPECT_LT(bytes.size(), 560u * 1024u);
 }
 
 TEST(MusicFile, LibopenmptReadsItWithoutComplaint) {
@@ -82,8 +82,8 @@ TEST(MusicFile, LibopenmptReadsItWithoutComplaint) {
     openmpt::module module(bytes, log);
     EXPECT_EQ(module.get_num_orders(), 25);
     EXPECT_EQ(module.get_num_subsongs(), 1);
-    EXPECT_EQ(module.get_num_channels(), 16);
-    EXPECT_EQ(module.get_num_instruments(), 17);
+    EXPECT_EQ(module.get_num_channels(), 20);
+    EXPECT_EQ(module.get_num_instruments(), 20);
     EXPECT_NEAR(module.get_duration_seconds(), 192.0, 0.05);
     EXPECT_EQ(module.get_metadata("type"), "xm");
     const std::string warnings = module.get_metadata("warnings");
@@ -101,8 +101,8 @@ TEST(MusicFile, LibxmpReadsTheSameSongAndLength) {
     xmp_get_module_info(xmp.context, &info);
     ASSERT_NE(info.mod, nullptr);
     EXPECT_EQ(info.mod->len, 25);
-    EXPECT_EQ(info.mod->chn, 16);
-    EXPECT_EQ(info.mod->ins, 17);
+    EXPECT_EQ(info.mod->chn, 20);
+    EXPECT_EQ(info.mod->ins, 20);
     EXPECT_EQ(info.mod->spd, 6);
     EXPECT_EQ(info.mod->bpm, 125);
     EXPECT_NE(std::string(info.mod->type).find("XM"), std::string::npos) << info.mod->type;

@@ -26,7 +26,10 @@ enum Instrument : int {
     stabMajor,
     bell,
     riser,
-    instrumentCount = riser
+    bassOpen,    // the bass with its low-pass wide open at the attack
+    padPair,     // a second pad ensemble, tuned a few cents sharp
+    pulseSweep,  // the pulse under a rising low-pass, entered by sample offset
+    instrumentCount = pulseSweep
 };
 }  // namespace sound
 
@@ -34,4 +37,4 @@ std::vector<XmInstrument> makeInstruments();
 
 // The drums and the pitched instruments, in the order of the enumeration.
 std::vector<XmInstrument> makeDrums();    // kick .. tom
-std::vector<XmInstrument> makeTonals();   // bass .. riser
+std::vector<XmInstrument> makeTonals();   // bass .. pulseSweep

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "music/instruments.h"
 #include "music/synth.h"
@@ -31,37 +32,48 @@ XmInstrument looped(const std::string& name, const ToneSpec& spec, double peak, 
     return instrument;
 }
 
-XmInstrument makeBass() {
-    // C-2 at 16726 Hz: one period of 256 samples, bright at the attack and
-    // settling to a round low-passed saw with extra fundamental.
+// Gain of a resonant low-pass at frequency f: the two-pole roll-off with a
+// bump of `resonance` around the cutoff.
+double resonantGain(double f, double cutoff, double resonance) {
+    const double d = (f - cutoff) / (0.3 * cutoff);
+    return lowPassGain(f, cutoff) * (1.0 + resonance * std::exp(-d * d));
+}
+
+XmInstrument makeBass(const std::string& name, double openCutoff, double closedCutoff, double decay,
+                      double resonance) {
+    // C-2 at 16726 Hz, a period of 256 samples: half a second of a saw with
+    // extra fundamental under a resonant low-pass that closes from openCutoff
+    // to closedCutoff, then one steady period as the loop.
     ToneSpec spec;
     spec.rate = rateLow;
     spec.loopLength = 256;
-    spec.attackLength = 4096;
+    spec.attackLength = samplesFor(rateLow, 0.5);
     spec.voices = {{1, 1.0}};
     spec.maxFrequency = 5000;
-    spec.amplitude = [](int h, double f, double t) {
-        const double cutoff = 420.0 + 1900.0 * std::exp(-t / 0.06);
-        return (saw(h) + (h == 1 ? 0.7 : 0.0)) * lowPassGain(f, cutoff);
+    spec.amplitude = [=](int h, double f, double t) {
+        const double cutoff = closedCutoff + (openCutoff - closedCutoff) * std::exp(-t / decay);
+        return (saw(h) + (h == 1 ? 0.7 : 0.0)) * resonantGain(f, cutoff, resonance);
     };
-    XmInstrument instrument = looped("bass", spec, 0.92, 128);
-    instrument.volumeEnvelope.points = {{0, 64}, {6, 54}, {30, 46}, {36, 0}};
+    XmInstrument instrument = looped(name, spec, 0.92, 128);
+    instrument.volumeEnvelope.points = {{0, 64}, {6, 56}, {30, 48}, {36, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
 }
 
-XmInstrument makePad() {
-    // C-4 ensemble of five saws, one cycle apart over a 0.77 s loop, so they
-    // drift against each other like a string section.
+XmInstrument makePad(const std::string& name, const std::vector<ToneVoice>& voices, uint32_t seed, int sharpen) {
+    // C-4 ensemble of saws a cycle or two apart over a 0.77 s loop, so they
+    // drift against each other like a string section; the pair is rendered
+    // from other voices and tuned `sharpen` 128ths of a semitone higher.
     ToneSpec spec;
     spec.rate = rateLow;
     spec.loopLength = 64 * 200;
     spec.attackLength = 64;
-    spec.voices = {{198, 0.55}, {199, 0.8}, {200, 1.0}, {201, 0.8}, {202, 0.55}};
+    spec.voices = voices;
     spec.maxFrequency = 6000;
-    spec.phaseSeed = 0x9AD;
+    spec.phaseSeed = seed;
     spec.amplitude = [](int h, double f, double) { return saw(h) * lowPassGain(f, 1700.0); };
-    XmInstrument instrument = looped("pad", spec, 0.9, 128);
+    XmInstrument instrument = looped(name, spec, 0.9, 128);
+    instrument.sample.finetune = static_cast<int8_t>(instrument.sample.finetune + sharpen);
     instrument.volumeEnvelope.points = {{0, 0}, {18, 44}, {40, 64}, {90, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -81,6 +93,29 @@ XmInstrument makePulse() {
         return std::sin(pi * h * 0.3) / h * lowPassGain(f, 1300.0);
     };
     XmInstrument instrument = looped("pulse", spec, 0.9, 128);
+    instrument.volumeEnvelope.points = {{0, 64}, {4, 58}, {20, 40}, {26, 0}};
+    instrument.volumeEnvelope.sustain = 2;
+    return instrument;
+}
+
+XmInstrument makePulseSweep() {
+    // The pulse of makePulse under a resonant low-pass that opens from 180 Hz
+    // to 4.5 kHz over 1.47 s (96 blocks of 256 samples), then holds open in
+    // the loop. Notes enter it with the sample offset effect, later offsets
+    // for later rows, so a line of short notes brightens as it goes.
+    ToneSpec spec;
+    spec.rate = rateLow;
+    spec.loopLength = 128 * 100;
+    spec.attackLength = 96 * 256;
+    spec.voices = {{100, 1.0}, {101, 0.5}};
+    spec.maxFrequency = 6000;
+    spec.phaseSeed = 0x9015E;
+    const double sweep = spec.attackLength / spec.rate;
+    spec.amplitude = [sweep](int h, double f, double t) {
+        const double cutoff = 180.0 * std::pow(25.0, std::min(1.0, t / sweep));
+        return std::sin(pi * h * 0.3) / h * resonantGain(f, cutoff, 1.6);
+    };
+    XmInstrument instrument = looped("pulse sweep", spec, 0.9, 128);
     instrument.volumeEnvelope.points = {{0, 64}, {4, 58}, {20, 40}, {26, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -224,7 +259,18 @@ XmInstrument makeRiser() {
 }  // namespace
 
 std::vector<XmInstrument> makeTonals() {
-    return {makeBass(),  makePad(),  makePulse(), makePluck(),
-            makeLead(),  makeStab("stab minor", 240), makeStab("stab major", 250),
-            makeBell(),  makeRiser()};
+    const std::vector<ToneVoice> padVoices = {{198, 0.55}, {199, 0.8}, {200, 1.0}, {201, 0.8}, {202, 0.55}};
+    const std::vector<ToneVoice> pairVoices = {{197, 0.45}, {199, 0.9}, {200, 1.0}, {202, 0.6}};
+    return {makeBass("bass", 1400.0, 260.0, 0.07, 0.6),
+            makePad("pad", padVoices, 0x9AD, 0),
+            makePulse(),
+            makePluck(),
+            makeLead(),
+            makeStab("stab minor", 240),
+            makeStab("stab major", 250),
+            makeBell(),
+            makeRiser(),
+            makeBass("bass open", 3800.0, 620.0, 0.16, 1.8),
+            makePad("pad pair", pairVoices, 0x9AE, 10),
+            makePulseSweep()};
 }

@@ -19,7 +19,10 @@ int hitLevel(char c) { return c >= '1' && c <= '9' ? c - '0' : 0; }
 
 int scaled(int maxVolume, int level) { return static_cast<int>(std::lround(maxVolume * level / 9.0)); }
 
-constexpr uint8_t padPanning[3] = {0x50, 0x80, 0xB0};
+// Each voice and its pair sit on opposite sides, the three pairs spread
+// from left to right.
+constexpr uint8_t padPanning[3] = {0x38, 0xC8, 0x60};
+constexpr uint8_t pairPanning[3] = {0xC8, 0x38, 0xA0};
 
 }  // namespace
 
@@ -156,18 +159,28 @@ void Score::pads(int from, int to, int volume) {
         const Chord& chord = chordAt(t);
         for (int v = 0; v < 3; ++v) {
             const int channel = chPadA + v;
+            const int pair = chPadA2 + v;
             if (soundingNote(t, channel) == chord.pad[v]) {
                 // A held voice takes the new section's level too.
-                if (t == from) setVolume(t, channel, volume);
+                if (t == from) {
+                    setVolume(t, channel, volume);
+                    setVolume(t, pair, volume);
+                }
                 continue;
             }
             note(t, channel, chord.pad[v], sound::pad, volume);
             effect(t, channel, fxPanning, padPanning[v]);
+            note(t, pair, chord.pad[v], sound::padPair, volume);
+            effect(t, pair, fxPanning, pairPanning[v]);
         }
     }
 }
 
-void Score::bassLine(int from, int to, std::string_view pattern, int volume) {
+void Score::padRamp(int from, int to, int v0, int v1, int step) {
+    for (int channel : padChannels) ramp(from, to, channel, v0, v1, step);
+}
+
+void Score::bassLine(int from, int to, std::string_view pattern, int volume, int instrument) {
     for (int t = from; t < to; ++t) {
         const char c = pattern[static_cast<std::size_t>(t - from) % pattern.size()];
         if (c == '.') continue;
@@ -191,7 +204,7 @@ void Score::bassLine(int from, int to, std::string_view pattern, int volume) {
             cellRef.volume = volumeByte(volume);
             effect(t, chBass, fxTonePorta, 0x30);
         } else {
-            note(t, chBass, midi, sound::bass, volume);
+            note(t, chBass, midi, instrument, volume);
         }
     }
 }

@@ -38,8 +38,15 @@ enum Channel : int {
     chPulse,
     chBell,
     chCrash,
+    chPadA2,  // the detuned pair of each pad voice, panned to the other side
+    chPadB2,
+    chPadC2,
+    chPickup,
     channelCount
 };
+
+// Every pad channel: the three voices and their pairs.
+inline constexpr int padChannels[6] = {chPadA, chPadB, chPadC, chPadA2, chPadB2, chPadC2};
 
 // XM effect numbers used by the song.
 enum Effect : uint8_t {
@@ -49,6 +56,7 @@ enum Effect : uint8_t {
     fxTonePorta = 0x3,
     fxVibrato = 0x4,
     fxPanning = 0x8,
+    fxSampleOffset = 0x9,
     fxVolumeSlide = 0xA,
     fxExtended = 0xE,  // E9x: retrigger every x ticks
     fxGlobalVolume = 0x10,
@@ -87,11 +95,15 @@ public:
 
     // Pad voices follow the harmony from `from` to `to`: a voice is
     // retriggered only when its note changes; all take `volume` at `from`.
+    // Each voice sounds twice, the pad and its sharper pair panned apart.
     void pads(int from, int to, int volume);
+    // Set-volume steps on every pad channel (see ramp).
+    void padRamp(int from, int to, int v0, int v1, int step = 1);
     // Bass line over the harmony: per row 'R' root, 'O' octave, '5' fifth,
     // '7' minor seventh, '3' the chord's third; lower case slides into the
-    // note; '-' key-off; '.' nothing.
-    void bassLine(int from, int to, std::string_view pattern, int volume);
+    // note; '-' key-off; '.' nothing. `instrument` picks the closed or the
+    // open bass.
+    void bassLine(int from, int to, std::string_view pattern, int volume, int instrument);
     // Chord stabs over the harmony on the rows of the hit string.
     void stabs(int from, int to, std::string_view hits, int maxVolume);
     // Arpeggio over the harmony's chord tones: '0'..'3' a tone, '4'..'7' the

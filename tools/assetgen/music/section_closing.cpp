@@ -23,8 +23,8 @@ void writeMelodic(Score& s) {
     s.harmony(at(15, 0), 16, {"F", "G", "Em", "Am", "F", "G", "Em", "Am"});
     s.pads(at(15, 0), at(16, 8), 22);
     s.pads(at(16, 8), at(17, 0), 16);
-    for (int v = 0; v < 3; ++v) s.ramp(at(15, 0), at(15, 12), chPadA + v, 12, 22, 2);
-    s.bassLine(at(15, 0), at(16, 8), "R.......R.......", 30);
+    s.padRamp(at(15, 0), at(15, 12), 12, 22, 2);
+    s.bassLine(at(15, 0), at(16, 8), "R.......R.......", 30, bass);
     s.arpeggio(at(15, 0), at(16, 8), chBell, bell, "0.1.2.3.2.1.2.3.", 0, 14);
     s.melody(at(15, 0), chLead, lead, 34, themeB1);
     s.melody(at(16, 0), chLead, lead, 38, themeB2);
@@ -37,8 +37,8 @@ void writeMelodic(Score& s) {
     s.drums(beat, at(17, 0), chKick, kick, "9.......9.......", 60);
     s.drums(beat, at(17, 0), chSnare, snare, "....9.......9...", 50);
     s.drums(beat, at(17, 0), chHats, closedHat, "7394", 42);
-    s.bassLine(beat, at(16, 16), "R.......", 40);
-    s.bassLine(at(16, 16), at(17, 0), "R..R..O...R.5.O.", 42);
+    s.bassLine(beat, at(16, 16), "R.......", 40, bass);
+    s.bassLine(at(16, 16), at(17, 0), "R..R..O...R.5.O.", 42, bassOpen);
     s.arpeggio(beat, at(17, 0), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 16);
 }
 
@@ -55,9 +55,9 @@ void writeBridge(Score& s) {
     s.drums(at(17, 0), at(18, 48), chHats, closedHat, "7394739473947396", 42);
     s.drums(at(17, 0), at(18, 16), chHats, openHat, "..............8.", 24);
     s.ramp(at(18, 16), at(18, 47), chHats, 32, 14, 2);
-    s.bassLine(at(17, 0), at(18, 16), "R..R..O...R.5.O.", 44);
-    s.bassLine(at(18, 16), at(18, 48), "R...............", 34);
-    s.bassLine(at(18, 48), at(19, 0), "R.R.R.R.R.R.R.O.", 40);
+    s.bassLine(at(17, 0), at(18, 16), "R..R..O...R.5.O.", 44, bassOpen);
+    s.bassLine(at(18, 16), at(18, 48), "R...............", 34, bass);
+    s.bassLine(at(18, 48), at(19, 0), "R.R.R.R.R.R.R.O.", 40, bassOpen);
     s.ramp(at(18, 48), at(18, 63), chBass, 26, 44, 2);
     s.stabs(at(17, 0), at(18, 16), "9...............", 24);
     s.arpeggio(at(17, 0), at(18, 16), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 16);
@@ -96,7 +96,7 @@ void writeFinale(Score& s) {
     s.drums(from, to, chPerc, clap, "....9.......9...", 40);
     s.drums(from, to, chHats, closedHat, "8494849484948496", 44);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
-    s.bassLine(from, to, "..R..R.R..R..RO.", 44);
+    s.bassLine(from, to, "..R..R.R..R..RO.", 44, bassOpen);
     s.stabs(from, at(21, 0), "9..9..9...9.9...", 26);
     s.stabs(at(21, 0), to, "9.....9.....9...", 26);
     s.arpeggio(from, to, chArp, pluck, "0123", 12, 14);
@@ -124,9 +124,9 @@ void writeEnding(Score& s) {
     s.note(end, chBass, 33, sound::bass, 46);
     s.ramp(end + 2, at(24, 16), chBass, 44, 0, 2);
     s.pads(end, at(24, 0), 26);
-    for (int v = 0; v < 3; ++v) {
-        s.setVolume(end, chPadA + v, 26);
-        for (int r = at(23, 10); r < at(24, 24); r += 12) s.effect(r, chPadA + v, fxVolumeSlide, 0x01);
+    for (int channel : padChannels) {
+        s.setVolume(end, channel, 26);
+        for (int r = at(23, 10); r < at(24, 24); r += 12) s.effect(r, channel, fxVolumeSlide, 0x01);
     }
     s.note(end, chPulse, 45, pulse, 20);
     s.ramp(end + 2, at(23, 40), chPulse, 18, 0, 2);

@@ -37,7 +37,7 @@ void writeSecondGroove(Score& s) {
     s.drums(at(6, 0), at(7, 56), chPerc, rim, "..3....3.3....3.", 30);
     const int fill[] = {64, 62, 59, 55};
     for (int i = 0; i < 4; ++i) s.note(at(7, 56 + 2 * i), chPerc, fill[i], tom, 44);
-    s.bassLine(at(6, 0), at(8, 0), "R.RO..R.5.Ro..R.", 42);
+    s.bassLine(at(6, 0), at(8, 0), "R.RO..R.5.Ro..R.", 42, bassOpen);
     s.stabs(at(6, 0), at(8, 0), "9...............", 24);
     s.arpeggio(at(6, 0), at(7, 0), chArp, pluck, "0.1.2.3.4.3.2.1.", 0, 14);
     s.arpeggio(at(7, 0), at(8, 0), chArp, pluck, "0123", 0, 14);
@@ -63,7 +63,7 @@ void writeDreamy(Score& s) {
     const int fill[] = {64, 60, 57, 53};
     for (int i = 0; i < 4; ++i) s.note(at(9, 52 + 4 * i), chPerc, fill[i], tom, 36 + 3 * i);
     s.note(at(9, 62), chSnare, 60, snare, 34);
-    s.bassLine(at(8, 0), at(10, 0), "R...............", 30);
+    s.bassLine(at(8, 0), at(10, 0), "R...............", 30, bass);
     s.arpeggio(at(8, 0), at(10, 0), chBell, bell, "0123432101234321", 12, 22);
     s.echo(at(8, 0), at(10, 0), chBell, chEcho, 3, 0.5, 0x40);
     chipArpeggio(s, at(8, 0), at(10, 0), 12);
@@ -86,7 +86,8 @@ void writeDriving(Score& s) {
     s.note(at(10, 16), chCrash, 60, crash, 44);
     s.drums(at(10, 16), at(11, 0), chSnare, snare, "....6.......6...", 44);
     s.drums(at(11, 0), at(11, 54), chSnare, clap, "....9.......9...", 60);
-    s.bassLine(at(10, 0), at(11, 54), ".RRO.RRO.RRO.RRO", 38);
+    s.bassLine(at(10, 0), at(11, 0), ".RRO.RRO.RRO.RRO", 38, bass);
+    s.bassLine(at(11, 0), at(11, 54), ".RRO.RRO.RRO.RRO", 40, bassOpen);
     s.arpeggio(at(10, 0), at(11, 54), chArp, pluck, "0102010301020103", 12, 16);
     s.stabs(at(11, 0), at(11, 48), "...9..9....9..9.", 26);
     s.note(at(11, 22), chFx, 60, riser, 4);
@@ -124,7 +125,7 @@ void writeDrop(Score& s) {
     s.drums(drop, brk, chPerc, snare, "....6.......6...", 36);
     s.drums(drop, brk, chHats, closedHat, "8494849484948494", 48);
     s.drums(drop, brk, chHats, openHat, "..8...8...8...8.", 24);
-    s.bassLine(drop, brk, ".ROR.ROR.ROR.ROR", 42);
+    s.bassLine(drop, brk, ".ROR.ROR.ROR.ROR", 42, bassOpen);
     s.stabs(drop, at(12, 16), "9..9..9.", 32);
     s.stabs(at(12, 16), brk, "9..9..9...9..9..", 30);
     s.arpeggio(drop, brk, chArp, pluck, "0123", 12, 16);
@@ -164,7 +165,7 @@ void writeDrop(Score& s) {
     s.drums(back, last, chKick, kick, "9...", 62);
     s.drums(back, last, chSnare, clap, "....9.......9...", 60);
     s.drums(back, last, chHats, closedHat, "8494", 48);
-    s.bassLine(back, last, ".ROR", 42);
+    s.bassLine(back, last, ".ROR", 42, bassOpen);
     s.stabs(back, last, "9..9..9...9.", 30);
     s.arpeggio(back, last, chArp, pluck, "0123", 12, 18);
     s.note(last, chCrash, 60, crash, 52);
@@ -180,7 +181,7 @@ void writeDrop(Score& s) {
     for (int r = last; r < last + 24; ++r) s.effect(r, chFx, fxPortaDown, 0x04);
     s.keyOff(last + 25, chFx);
     s.pads(at(14, 16), at(15, 0), 22);
-    for (int v = 0; v < 3; ++v) s.ramp(at(14, 18), at(14, 48), chPadA + v, 22, 12, 2);
+    s.padRamp(at(14, 18), at(14, 48), 22, 12, 2);
     s.arpeggio(at(14, 32), at(15, 0), chBell, bell, "0...2...4...2...", 12, 16);
     s.echo(at(14, 32), at(15, 0), chBell, chEcho, 3, 0.5, 0x40);
 }

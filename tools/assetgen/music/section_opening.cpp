@@ -1,6 +1,8 @@
 // Orders 0-5: the atmospheric intro (pads, filtered pulse, bell), the
 // build-up with its riser into order 2, the first groove with theme A, and
 // the breakdown that thins out to pads and bell.
+#include <cmath>
+
 #include "music/arrangement.h"
 #include "music/instruments.h"
 #include "music/themes.h"
@@ -9,13 +11,26 @@ using namespace sound;
 
 namespace {
 
+// Gives every note of a channel from `from` to `to` a sample offset growing
+// from `first` to `last` (in 256-sample steps): on the swept pulse, later
+// notes start further into the opening filter.
+void filterSweep(Score& s, int from, int to, int channel, int first, int last) {
+    for (int t = from; t < to; ++t) {
+        const XmCell& c = s.cell(t, channel);
+        if (c.note == 0 || c.note == xmKeyOff) continue;
+        const double f = static_cast<double>(t - from) / (to - from);
+        s.effect(t, channel, fxSampleOffset, static_cast<uint8_t>(std::lround(first + (last - first) * f)));
+    }
+}
+
 void writeIntro(Score& s) {
     // Order 0: pads swell in, the pulse walks up and down the chord, the bell
     // answers with long notes; a snare pickup on row 63 opens the build-up.
     s.harmony(at(0, 0), 16, {"Am", "Am", "Fmaj7", "G"});
     s.pads(at(0, 0), at(1, 0), 24);
-    for (int v = 0; v < 3; ++v) s.ramp(at(0, 0), at(0, 40), chPadA + v, 4, 24, 2);
-    s.arpeggio(at(0, 0), at(1, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 12);
+    s.padRamp(at(0, 0), at(0, 40), 4, 24, 2);
+    s.arpeggio(at(0, 0), at(1, 0), chPulse, pulseSweep, "0.2.3.2.1.2.3.2.", -12, 12);
+    filterSweep(s, at(0, 0), at(1, 0), chPulse, 0x00, 0x50);
     s.ramp(at(0, 1), at(0, 63), chPulse, 8, 30);
     s.melody(at(0, 8), chBell, bell, 26, "E5v:16 B4v:8 C5v:16 D5:8 B4v:8");
     s.echo(at(0, 0), at(1, 0), chBell, chEcho, 3, 0.5, 0x40);
@@ -33,8 +48,9 @@ void writeBuildUp(Score& s) {
     const int o = 1;
     s.harmony(at(o, 0), 16, {"Am", "F", "C", "G"});
     s.pads(at(o, 0), at(o + 1, 0), 24);
-    s.arpeggio(at(o, 0), at(o + 1, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 30);
-    s.bassLine(at(o, 0), at(o + 1, 0), "..R...R...R...R.", 40);
+    s.arpeggio(at(o, 0), at(o + 1, 0), chPulse, pulseSweep, "0.2.3.2.1.2.3.2.", -12, 30);
+    filterSweep(s, at(o, 0), at(o + 1, 0), chPulse, 0x18, 0x5A);
+    s.bassLine(at(o, 0), at(o + 1, 0), "..R...R...R...R.", 40, bass);
     s.ramp(at(o, 2), at(o, 46), chBass, 26, 42, 4);
     s.drums(at(o, 0), at(o, 48), chKick, kick, "9.......9.......", 56);
     s.drums(at(o, 48), at(o + 1, 0), chKick, kick, "9...9...9...9...", 60);
@@ -70,7 +86,7 @@ void writeGroove(Score& s) {
     s.drums(at(2, 0), at(5, 0), chHats, closedHat, "8494849484948494", 42);
     s.drums(at(2, 0), at(5, 0), chHats, openHat, "..............8.", 24);
     s.drums(at(4, 0), at(5, 0), chPerc, clap, "....7.......7...", 40);
-    s.bassLine(at(2, 0), at(5, 0), "R..R..O...R.5.O.", 44);
+    s.bassLine(at(2, 0), at(5, 0), "R..R..O...R.5.O.", 44, bassOpen);
     s.stabs(at(2, 0), at(3, 0), "9..9..9.........", 34);
     s.stabs(at(3, 0), at(5, 0), "9...............", 26);
     s.arpeggio(at(2, 0), at(3, 0), chArp, pluck, "0123212301232143", 12, 22);
@@ -92,10 +108,8 @@ void writeBreakdown(Score& s) {
     s.harmony(at(o, 48), 8, {"Esus4", "E"});
     s.note(at(o, 0), chCrash, 60, crash, 38);
     s.pads(at(o, 0), at(o + 1, 0), 22);
-    for (int v = 0; v < 3; ++v) {
-        s.ramp(at(o, 16), at(o, 46), chPadA + v, 22, 14, 2);
-        s.ramp(at(o, 48), at(o, 63), chPadA + v, 14, 26, 1);
-    }
+    s.padRamp(at(o, 16), at(o, 46), 22, 14, 2);
+    s.padRamp(at(o, 48), at(o, 63), 14, 26, 1);
     s.drums(at(o, 0), at(o, 29), chKick, kick, "9.......9.......", 60);
     s.ramp(at(o, 8), at(o, 24), chKick, 54, 40, 8);
     s.drums(at(o, 0), at(o, 29), chSnare, snare, "....7.......7...", 52);
@@ -105,10 +119,10 @@ void writeBreakdown(Score& s) {
     s.note(at(o, 46), chKick, 53, kick, 54);
     s.drums(at(o, 56), at(o + 1, 0), chSnare, snare, "9", 40);
     s.ramp(at(o, 56), at(o, 63), chSnare, 8, 36);
-    s.bassLine(at(o, 0), at(o, 16), "R..R..O...R.5.O.", 44);
-    s.bassLine(at(o, 16), at(o, 48), "R...............", 36);
+    s.bassLine(at(o, 0), at(o, 16), "R..R..O...R.5.O.", 44, bassOpen);
+    s.bassLine(at(o, 16), at(o, 48), "R...............", 36, bass);
     s.ramp(at(o, 17), at(o, 46), chBass, 34, 20, 3);
-    s.bassLine(at(o, 48), at(o + 1, 0), "R.......", 34);
+    s.bassLine(at(o, 48), at(o + 1, 0), "R.......", 34, bass);
     s.melody(at(o, 32), chBell, bell, 30, "E5v:8 D5:4 C5:4 A4:8 G#4v:8");
     s.echo(at(o, 16), at(o + 1, 0), chBell, chEcho, 3, 0.5, 0x40);
     s.note(at(o, 48), chFx, 60, riser, 2);
