@@ -460,6 +460,31 @@ TEST_F(PictureSet, ParticlesStayBrightAfterDivisionByFour) {
         }
 }
 
+TEST_F(PictureSet, ParticlePilesKeepTheirHue) {
+    // Hundreds of particles of all three families pile up additively: one
+    // channel must stay low across the whole set or the pile turns white,
+    // and each family keeps one strong channel of its own.
+    double setTotal[3] = {0, 0, 0};
+    for (const char* family : {"aa", "ab", "ac"}) {
+        double total[3] = {0, 0, 0};
+        for (int k = 1; k <= 4; ++k) {
+            const Targa& t = picture(family + std::to_string(k));
+            for (int y = 0; y < t.height; ++y)
+                for (int x = 0; x < t.width; ++x) {
+                    const uint32_t c = t.pixel32(x, y);
+                    for (int ch = 0; ch < 3; ++ch) total[ch] += (c >> (8 * ch)) & 255;  // blue, green, red
+                }
+        }
+        const double strongest = std::max({total[0], total[1], total[2]});
+        const double weakest = std::min({total[0], total[1], total[2]});
+        EXPECT_LT(weakest, strongest * 0.25) << family;
+        for (int ch = 0; ch < 3; ++ch) setTotal[ch] += total[ch];
+    }
+    const double strongest = std::max({setTotal[0], setTotal[1], setTotal[2]});
+    const double weakest = std::min({setTotal[0], setTotal[1], setTotal[2]});
+    EXPECT_LT(weakest, strongest * 0.15) << "a channel shared by every family saturates in a pile";
+}
+
 TEST_F(PictureSet, WholeSetStaysSmall) {
     size_t total = 0;
     for (const auto& [name, bytes] : files) total += bytes.size();
