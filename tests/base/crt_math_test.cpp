@@ -3,10 +3,10 @@
 // source of the show calls the <cmath> functions past the wrappers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,25 +47,57 @@ TEST(CrtMath, ValuesAreTheDoublePrecisionOnes) {
 
 // Calls of <cmath> transcendentals other than through crt::, in one source
 // text: "std::sin(", "sinf(", "::sqrt(", a bare "cos(". Comments are skipped.
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+constexpr const char* mathNames[] = {"sin", "cos", "tan", "asin", "acos", "atan", "atan2", "sqrt", "hypot", "sincos"};
+
+// "sin", "sinf" or "sinl" and the like; `plain` tells the first.
+bool isLibraryName(const std::string& name, bool& plain) {
+    for (const char* base : mathNames) {
+        const std::string b = base;
+        plain = name == b;
+        if (plain || name == b + "f" || name == b + "l") return true;
+    }
+    return false;
+}
+
 std::vector<std::string> directMathCalls(const std::string& text) {
-    static const std::regex call(
-        R"(([A-Za-z_][\w:]*::|::|\b)(sin|cos|tan|asin|acos|atan|atan2|sqrt|hypot|sincos)(f|l)?\s*\()");
     std::vector<std::string> found;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         const std::string code = line.substr(0, line.find("//"));
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            // A member call such as point.sqrt( or a name ending in sin( is not the library's.
-            const std::ptrdiff_t start = m.position(0);
-            if (start > 0 && m[1].length() == 0) {
-                const char before = code[static_cast<size_t>(start - 1)];
-                if (before == '.' || before == '>' || std::isalnum(static_cast<unsigned char>(before)) || before == '_')
-                    continue;
+        std::size_t i = 0;
+        while (i < code.size()) {
+            if (!isNameChar(code[i]) || (i > 0 && isNameChar(code[i - 1]))) {
+                ++i;
+                continue;
             }
-            if (m[1] == "crt::" && m[3].length() == 0) continue;
-            found.push_back(m.str(0));
+            std::size_t end = i;
+            while (end < code.size() && isNameChar(code[end])) ++end;
+            const std::string name = code.substr(i, end - i);
+            std::size_t open = end;
+            while (open < code.size() && code[open] == ' ') ++open;
+            const bool called = open < code.size() && code[open] == '(';
+            bool plain = false;
+            if (called && isLibraryName(name, plain)) {
+                // What stands before the name: a member access, a qualifier or nothing.
+                std::string qualifier;
+                bool member = false;
+                if (i >= 2 && code.compare(i - 2, 2, "::") == 0) {
+                    std::size_t q = i - 2;
+                    while (q > 0 && isNameChar(code[q - 1])) --q;
+                    qualifier = code.substr(q, i - q);  // "crt::", "std::" or "::"
+                } else if (i >= 1 && (code[i - 1] == '.' || (i >= 2 && code.compare(i - 2, 2, "->") == 0))) {
+                    member = true;
+                }
+                if (!member && !(qualifier == "crt::" && plain)) {
+                    found.push_back(qualifier + name);
+                }
+            }
+            i = end;
         }
     }
     return found;
