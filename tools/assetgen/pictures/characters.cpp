@@ -64,8 +64,34 @@ struct Shade {
     double alpha;
 };
 
+// How a render is toned. The big pictures are blended and shown as drawn;
+// the small ones are also added onto the carousel's echo, which doubles
+// them, so their bodies are kept in saturated mid-tones (`level` is the
+// body's brightness, 1 = as drawn) with a light rim on the shadow side,
+// and only the eyes and specular highlights near white.
+struct Tone {
+    double level = 1.0;
+    double rim = 0.0;  // extra rim light on the lower right (shadow) side
+};
+
+// Pushes a colour away from its grey by `amount` (1 = unchanged).
+Rgb saturated(Rgb c, double amount) {
+    const double grey = (c.r + c.g + c.b) / 3.0;
+    return {std::max(grey + (c.r - grey) * amount, 0.0), std::max(grey + (c.g - grey) * amount, 0.0),
+            std::max(grey + (c.b - grey) * amount, 0.0)};
+}
+
 // Colour of the figure at point p (unit square), `edge` = outline width.
-Shade shadeAt(const Player& who, Point2 p, double edge) {
+Shade shadeAt(const Player& who, Point2 p, double edge, const Tone& tone) {
+    // Plastic lighting, toned: the diffuse body scaled to the tone's level,
+    // the rim and the specular highlight added at full strength.
+    auto lit = [&](Rgb base, Vec3 n, double shininess, double specular, Rgb rimColour) {
+        if (tone.level >= 1.0 && tone.rim <= 0.0) return ::lit(base, n, shininess, specular, rimColour);
+        const Rgb body = saturated(::lit(base, n, shininess, 0.0, {}), 1.35) * tone.level;
+        const Rgb highlight = ::lit({}, n, shininess, specular, {});
+        const Rgb rim = ::lit({}, n, shininess, 0.0, rimColour) * (tone.level + tone.rim);
+        return body + highlight + rim;
+    };
     const double body = bodyField(p);
     const double arm = armField(p);
     const double feet = std::min(footField(p, 0.38), footField(p, 0.60));
@@ -91,7 +117,7 @@ Shade shadeAt(const Player& who, Point2 p, double edge) {
         const Vec3 n = puffyNormal(bodyField, p, 0.16);
         Rgb base = who.body;
         const double belly = sdEllipse(p, {0.58, 0.60}, 0.15, 0.17);
-        if (belly < 0) base = who.belly * 1.2;
+        if (belly < 0) base = tone.level < 1.0 ? mix(who.accent, who.belly, 0.35) : who.belly * 1.2;
         layer(body, lit(base, n, 36, 0.75, who.rim));
         if (body < 0 && std::abs(belly) < edge * 0.5) c = mix(c, outlineColour, 0.6);
         // Spots on the back.
@@ -132,7 +158,7 @@ Shade shadeAt(const Player& who, Point2 p, double edge) {
 
 // Renders a player into a square canvas, supersampled; `outlinePixels` is
 // the outline width in pixels of the result.
-Canvas renderPlayer(const Player& who, int size, double outlinePixels) {
+Canvas renderPlayer(const Player& who, int size, double outlinePixels, const Tone& tone = {}) {
     Canvas canvas(size, size);
     const int samples = 4;
     const double edge = outlinePixels / size;
@@ -143,7 +169,7 @@ Canvas renderPlayer(const Player& who, int size, double outlinePixels) {
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
                     const Point2 p{(x + (sx + 0.5) / samples) / size, (y + (sy + 0.5) / samples) / size};
-                    const Shade s = shadeAt(who, p, edge);
+                    const Shade s = shadeAt(who, p, edge, tone);
                     sum = sum + s.colour * s.alpha;
                     alpha += s.alpha;
                 }
@@ -179,8 +205,10 @@ void paintCharacters(PictureList& out) {
     Canvas big2 = renderPlayer(playerTwo, 64, 1.4);
     out.push_back({"bue", trueColourPicture(big1, 32, 10)});
     out.push_back({"boe", trueColourPicture(big2, 24, 10)});
-    Canvas small1 = renderPlayer(playerOne, 40, 1.2);
-    Canvas small2 = renderPlayer(playerTwo, 40, 1.2);
+    // The small ones fill their 44 x 44 limit.
+    const Tone dim{0.5, 0.6};
+    Canvas small1 = renderPlayer(playerOne, 44, 1.2, dim);
+    Canvas small2 = renderPlayer(playerTwo, 44, 1.2, dim);
     Canvas small1m = small1.mirrored();
     Canvas small2m = small2.mirrored();
     out.push_back({"bb1_32", trueColourPicture(small1, 32, 2)});
