@@ -136,7 +136,9 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
         module = folder + "/tiny.xm";
         ASSERT_TRUE(writeTestModule(module, 33, 16));  // 528 rows, 63 s
     }
-    const double measuredSeconds = 60.0;
+    // Half a minute: some 2000 reports, enough for a 99th percentile. The
+    // test runs alone (RUN_SERIAL), so the timing is the machine's own.
+    const double measuredSeconds = 30.0;
 
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
@@ -177,7 +179,7 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
     std::vector<int16_t> audio(bytes.size() / 2);
     std::memcpy(audio.data(), bytes.data(), audio.size() * 2);
     const int64_t writtenFrames = static_cast<int64_t>(audio.size() / 2);
-    ASSERT_GT(writtenFrames, 44100 * 50);
+    ASSERT_GT(writtenFrames, static_cast<int64_t>((measuredSeconds - 5.0) * 44100));
 
     // The module rendered on its own: in pieces of 128 frames as the machine
     // renders it (libopenmpt's output depends a little on the piece size),
@@ -252,7 +254,8 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
         }
         offsets.push_back(-best * 1000.0 / 44100.0);
     }
-    ASSERT_GT(offsets.size(), 3000u);  // about 58 s of refreshes
+    // About 28 s of refreshes at 70 a second.
+    ASSERT_GT(offsets.size(), static_cast<std::size_t>((measuredSeconds - 4.0) * 60.0));
     double sumAbs = 0;
     double worst = 0;
     double signedSum = 0;

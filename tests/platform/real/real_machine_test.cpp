@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "platform/bios.h"
 #include "platform/program.h"
 #include "platform/video.h"
 
@@ -45,6 +46,16 @@ void chooseNoSound(TerminalProgram& demo) {
     ASSERT_TRUE(demo.waitFor("Loading music", 10)) << demo.printed();
 }
 
+// Polls the condition until it holds or the seconds have passed.
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (condition()) return true;
+        if (desktop::Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::optional<std::string> waitForWindow(const VirtualDisplay& x, double seconds) {
     auto deadline = desktop::Clock::now() + std::chrono::duration<double>(seconds);
     while (desktop::Clock::now() < deadline) {
@@ -76,14 +87,14 @@ std::vector<uint8_t> waitForPicture(const VirtualDisplay& x, std::string& window
     return {};
 }
 
-// "+" through the parts (one every 1.5 s), then Escape; stops early when the
-// show has ended by itself.
+// "+" through the parts, each shown for half a second; the sixth ends the
+// last part and with it the show. Escape only when it is still running then.
 void stepThroughAndLeave(TerminalProgram& demo, const std::function<void(const std::string&)>& press) {
     for (int part = 0; part < 6 && !demo.hasExited(); ++part) {
         press("plus");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (part < 5) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    if (!demo.hasExited()) press("Escape");
+    if (!demo.waitForExit(10).has_value()) press("Escape");
 }
 
 TEST(RealMachineDesktop, ShowRunsInItsWindowFromTheSetupDialogToTheFarewell) {
@@ -109,18 +120,26 @@ TEST(RealMachineDesktop, ShowRunsInItsWindowFromTheSetupDialogToTheFarewell) {
     std::set<std::string> before = screenshotsIn(SHOW_DIR);
     ASSERT_TRUE(x.typeKeys(*window, "F12"));
     std::string shot;
-    for (int i = 0; i < 50 && shot.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        for (const std::string& name : screenshotsIn(SHOW_DIR)) {
-            if (before.count(name) == 0) shot = name;
-        }
-    }
+    waitUntil(
+        [&] {
+            for (const std::string& name : screenshotsIn(SHOW_DIR)) {
+                if (before.count(name) == 0) shot = name;
+            }
+            return !shot.empty();
+        },
+        5);
     ASSERT_FALSE(shot.empty()) << "no screenshot written";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The file appears before its header is written: read until it is there.
     png_image image{};
-    image.version = PNG_IMAGE_VERSION;
     std::string shotPath = std::string(SHOW_DIR) + "/" + shot;
-    EXPECT_TRUE(png_image_begin_read_from_file(&image, shotPath.c_str()));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            png_image_free(&image);
+            image = png_image{};
+            image.version = PNG_IMAGE_VERSION;
+            return png_image_begin_read_from_file(&image, shotPath.c_str()) != 0;
+        },
+        5));
     EXPECT_EQ(image.width, 320u);
     EXPECT_EQ(image.height, 200u);
     png_image_free(&image);
@@ -129,14 +148,15 @@ TEST(RealMachineDesktop, ShowRunsInItsWindowFromTheSetupDialogToTheFarewell) {
     // F11 makes the window fill the screen and brings it back (with a window
     // manager to do it); either way the key never reaches the show.
     auto windowed = x.windowSize(*window);
+    const std::pair<int, int> screenSize(1024, 768);
     ASSERT_TRUE(x.typeKeys(*window, "F11"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    auto full = x.windowSize(*window);
+    auto sizeBecomes = [&](const std::pair<int, int>& wanted) {
+        return waitUntil([&] { return x.windowSize(*window) == wanted; }, windowManager ? 5 : 0.7);
+    };
+    EXPECT_EQ(sizeBecomes(screenSize), windowManager);
     ASSERT_TRUE(x.typeKeys(*window, "F11"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(sizeBecomes(windowed));
     if (windowManager) {
-        EXPECT_EQ(full, std::make_pair(1024, 768));
-        EXPECT_EQ(x.windowSize(*window), windowed);
         // Filling the screen, the picture keeps its 4:3 shape: 1024 x 768 is
         // 4:3 already, so it fills the screen without bars.
         int width = 0;
@@ -195,14 +215,17 @@ TEST(RealMachineTerminal, WithoutADisplayTheVbeNoticeIsAnsweredWithX) {
     chooseNoSound(demo);
     // The grey mode with no screen: keys come from the terminal, and the
     // show waits at each refresh without using the processor.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The time is measured, not taken from the sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const desktop::Clock::time_point from = desktop::Clock::now();
     double cpuBefore = demo.cpuSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     double cpuAfter = demo.cpuSeconds();
+    const double seconds = std::chrono::duration<double>(desktop::Clock::now() - from).count();
     if (!demo.hasExited() && cpuBefore >= 0 && cpuAfter >= 0) {
         std::printf("processor use while the title shows without a screen: %.1f%%\n",
-                    100.0 * (cpuAfter - cpuBefore) / 3.0);
-        EXPECT_LT(cpuAfter - cpuBefore, 0.6);  // a busy wait would take all 3 s
+                    100.0 * (cpuAfter - cpuBefore) / seconds);
+        EXPECT_LT(cpuAfter - cpuBefore, 0.2 * seconds);  // a busy wait would take all of it
     }
     stepThroughAndLeave(demo, [&](const std::string& key) { demo.type(key == "plus" ? "+" : "\x1b"); });
     std::optional<int> status = demo.waitForExit(30);
@@ -250,7 +273,7 @@ void endFromTimer() {
 TEST(RealMachineClock, FrameBoundaryWaitsForTheNextRefresh) {
     RealMachine machine(false);
     installMachine(&machine);
-    EXPECT_LT(machine.biosTickOrigin(), 0x1800B0u);
+    EXPECT_LT(machine.biosTickOrigin(), biosTicksPerDay);
     EXPECT_EQ(machine.refreshRateMilliHertz(), 70086);
     machine.frameBoundary();
     uint32_t start = machine.refreshes();
@@ -258,13 +281,28 @@ TEST(RealMachineClock, FrameBoundaryWaitsForTheNextRefresh) {
         machine.frameBoundary();
         EXPECT_GE(machine.refreshes(), start + static_cast<uint32_t>(i));
     }
-    // Absolute deadlines: a second later the count has gone on by 70 (a
-    // wake-up delayed by a loaded machine is made up at the next one).
-    uint32_t before = machine.refreshes();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    uint32_t after = machine.refreshes();
-    EXPECT_GE(after - before, 66u);
-    EXPECT_LE(after - before, 74u);
+    // Absolute deadlines: refresh n begins n / 70.086 s after the clock
+    // started. The time is measured, not assumed from the sleep (a sleep on
+    // a busy machine lasts longer than asked): refresh `first` began between
+    // `asked` and `begun`, so at any later moment the count is bounded by
+    // the time passed since either.
+    using SteadyClock = std::chrono::steady_clock;
+    auto refreshesIn = [](SteadyClock::duration passed) {
+        return static_cast<uint32_t>(std::chrono::duration<double>(passed).count() * 70.086);
+    };
+    const SteadyClock::time_point asked = SteadyClock::now();
+    machine.frameBoundary();
+    const uint32_t first = machine.refreshes();
+    const SteadyClock::time_point begun = SteadyClock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const SteadyClock::time_point readFrom = SteadyClock::now();
+    const uint32_t count = machine.refreshes() - first;
+    const SteadyClock::time_point readTo = SteadyClock::now();
+    // Never ahead of the time ...
+    EXPECT_LE(count, refreshesIn(readTo - asked));
+    // ... and never behind by more than a wake-up delayed by a loaded machine
+    // (100 ms, 7 refreshes): a late wake-up is made up at once, not carried.
+    EXPECT_GE(count + 7, refreshesIn(readFrom - begun));
 }
 
 TEST(RealMachineClock, EndFromTheRefreshCallbackReachesTheShowAtItsNextBoundary) {
