@@ -46,7 +46,7 @@ std::vector<uint32_t> randomPixels(size_t count, uint32_t seed) {
 
 void drawSpriteBench(benchmark::State& state, bool mirrored) {
     BenchFrame bench;
-    ImageFixture sprite = ImageFixture::palettised(88, 88, randomBytes(88 * 88, 256, 1), randomBytes(768, 256, 2));
+    Image sprite = palettisedImage(88, 88, randomBytes(88 * 88, 256, 1), randomBytes(768, 256, 2));
     for (auto _ : state) {
         if (mirrored) {
             drawSpriteMirrored(sprite, 160, 100);
@@ -61,7 +61,7 @@ BENCHMARK_CAPTURE(drawSpriteBench, mirrored88, true);
 
 void blendSpriteBench(benchmark::State& state, bool mirrored) {
     BenchFrame bench;
-    ImageFixture sprite = ImageFixture::trueColour(64, 64, randomPixels(64 * 64, 3));
+    Image sprite = trueColourImage(64, 64, randomPixels(64 * 64, 3));
     float level = 0.0f;
     for (auto _ : state) {
         if (mirrored) {
@@ -78,7 +78,7 @@ BENCHMARK_CAPTURE(blendSpriteBench, mirrored64, true);
 
 void addBobBench(benchmark::State& state, bool wrapped) {
     std::vector<uint8_t> buffer(64000, 0);
-    ImageFixture bob = ImageFixture::palettised(16, 16, randomBytes(256, 8, 4), {});
+    Image bob = palettisedImage(16, 16, randomBytes(256, 8, 4), {});
     int x = 0;
     for (auto _ : state) {
         if (wrapped) {
@@ -96,7 +96,7 @@ BENCHMARK_CAPTURE(addBobBench, wrapped16, true);
 void blendOverlayBench(benchmark::State& state) {
     BenchFrame bench;
     std::vector<uint8_t> indices = randomBytes(64000, 40, 5);
-    ImageFixture overlay = ImageFixture::palettised(320, 200, indices, randomBytes(768, 256, 6));
+    Image overlay = palettisedImage(320, 200, indices, randomBytes(768, 256, 6));
     for (auto _ : state) {
         blendOverlay(overlay, 255.0f, 0, 200);
         benchmark::ClobberMemory();
@@ -107,7 +107,7 @@ BENCHMARK(blendOverlayBench)->Unit(benchmark::kMicrosecond);
 void pushPictureBench(benchmark::State& state) {
     BenchFrame bench;
     std::vector<uint32_t> buffer = randomPixels(64000, 7);
-    ImageFixture picture = ImageFixture::trueColour(168, 200, randomPixels(168 * 200, 8));
+    Image picture = trueColourImage(168, 200, randomPixels(168 * 200, 8));
     int offset = -168;
     for (auto _ : state) {
         pushPicture(buffer.data(), picture, offset);
@@ -123,7 +123,7 @@ void drawTextBench(benchmark::State& state) {
     const int width = 39 * 8 + 2, height = 11;
     std::vector<uint8_t> indices = randomBytes(static_cast<size_t>(width) * height, 30, 9);
     for (int m = 0; m < width; ++m) indices[m] = m % 8 == 0 && m > 0 ? 1 : 0;
-    ImageFixture font = ImageFixture::palettised(width, height, indices, randomBytes(768, 256, 10));
+    Image font = palettisedImage(width, height, indices, randomBytes(768, 256, 10));
     Glyph glyphs[fontGlyphCount] = {};
     cutFont(font, glyphs);
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine3d/image_fixture.h"
+#include "support/image_fixture.h"
 #include "engine3d/scene.h"
 #include "engine3d/scene_draw.h"
 #include "runner/assets.h"

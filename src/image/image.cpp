@@ -1,5 +1,6 @@
 // Reading a picture file into an Image, and the failures that end the
-// program: a missing file, an image type that is not read, an absurd size.
+// program: a missing file, an image type that is not read, an absurd size;
+// and an Image made in memory.
 #include "image/image.h"
 
 #include <algorithm>
@@ -70,6 +71,19 @@ Image::Image(const char* path)
     bytesPerPixel = picture.bytesPerPixel;
     pixels = picture.pixels.release();
     palette = picture.palette.release();
+}
+
+Image::Image(int32_t width, int32_t height, int32_t depth, const std::vector<uint8_t>& pixelBytes,
+             const std::vector<uint8_t>& paletteBytes)
+    : width(width), height(height), depth(depth), bytesPerPixel(depth == 8 ? 1 : 4), pixels(nullptr),
+      palette(nullptr) {
+    const std::size_t size = std::size_t(width) * std::size_t(height) * std::size_t(bytesPerPixel);
+    pixels = new uint8_t[size]();
+    std::copy_n(pixelBytes.begin(), std::min(size, pixelBytes.size()), pixels);
+    if (!paletteBytes.empty()) {
+        palette = new uint8_t[std::max<std::size_t>(paletteBytes.size(), 256 * 3)]();
+        std::copy(paletteBytes.begin(), paletteBytes.end(), palette);
+    }
 }
 
 Image::~Image() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Image {
 public:
@@ -12,6 +13,11 @@ public:
     // cannot be opened, of an image type that is not read, or of a size no
     // picture of the show could have, ends the program.
     explicit Image(const char* path);
+    // A picture made in memory from a copy of its pixels (one byte each at
+    // depth 8, four otherwise) and, for an 8-bit picture, of its colour map;
+    // the colour map is given 256 entries at least, as the reader gives it.
+    Image(int32_t width, int32_t height, int32_t depth, const std::vector<uint8_t>& pixelBytes,
+          const std::vector<uint8_t>& paletteBytes = {});
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

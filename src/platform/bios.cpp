@@ -2,7 +2,6 @@
 #include "platform/bios.h"
 
 #include "platform/machine.h"
-#include "platform/video.h"
 
 namespace {
 bool readSinceBoundary = false;
@@ -14,7 +13,7 @@ void noteFrameBoundary() {
 
 uint32_t biosTicksAfterRefreshes(uint64_t refreshes) {
     // ticks = refreshes / 70.086 Hz * (1193182 / 65536) Hz
-    return static_cast<uint32_t>(refreshes * 1193182ull * 1000ull / (65536ull * 70086ull));
+    return static_cast<uint32_t>(refreshes * 1193182ull * 1000ull / (65536ull * displayRefreshMilliHertz));
 }
 
 uint32_t biosTickCount() {

@@ -12,5 +12,9 @@ constexpr uint32_t biosTicksPerDay = 0x1800B0;
 // refresh, so polling never spins.
 uint32_t biosTickCount();
 
+// Machine-side bookkeeping, called at every frame boundary: the next read of
+// the counter is no longer a wait.
+void noteFrameBoundary();
+
 // Ticks passed after the given number of display refreshes (70.086 Hz).
 uint32_t biosTicksAfterRefreshes(uint64_t refreshes);

@@ -2,6 +2,7 @@
 // translation of everything the show prints.
 #include "platform/console.h"
 
+#include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/video.h"
 
@@ -48,16 +49,8 @@ std::string cp437ToUtf8(std::string_view text) {
     return out;
 }
 
-void consoleWrite(std::string_view text) {
-    currentMachine().writeText(1, cp437ToUtf8(text));
-}
-
 void consoleWriteLine(std::string_view text) {
     currentMachine().writeText(1, cp437ToUtf8(text) + "\n");
-}
-
-void consoleWriteErrorLine(std::string_view text) {
-    currentMachine().writeText(2, cp437ToUtf8(text) + "\n");
 }
 
 bool keyWaiting() {

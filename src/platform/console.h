@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-// Writes code page 437 text to standard output (translated to UTF-8).
-void consoleWrite(std::string_view text);
-// The same followed by a line break.
+// Writes code page 437 text and a line break to standard output (translated
+// to UTF-8).
 void consoleWriteLine(std::string_view text);
-// Writes code page 437 text and a line break to standard error.
-void consoleWriteErrorLine(std::string_view text);
 
 // Is a key waiting? While a graphics mode is shown this is also the frame
 // boundary: the display memory is shown and the call returns once the next

@@ -1,4 +1,5 @@
 // The machine the show currently runs on.
+#include "platform/bios.h"
 #include "platform/machine.h"
 
 #include <cstdlib>

@@ -13,6 +13,11 @@ class ModulePlayer;
 
 enum class DisplayMode { text, trueColour, vga };
 
+// The refresh rate of the emulated display in milli-hertz (70.086 Hz, the
+// refresh of the 320 x 200 modes), whatever the monitor does: every clock of
+// the machine counts in these refreshes.
+constexpr int32_t displayRefreshMilliHertz = 70086;
+
 // Settings chosen in the sound setup dialog (or by detection).
 struct SoundSettings {
     int device = 0;            // index into Machine::audioOutputs(); -1 = no sound

@@ -61,5 +61,4 @@ std::size_t ModulePlayer::render(int16_t* out, std::size_t frames) {
 int32_t ModulePlayer::order() const { return module->get_current_order(); }
 int32_t ModulePlayer::pattern() const { return module->get_current_pattern(); }
 int32_t ModulePlayer::row() const { return module->get_current_row(); }
-int32_t ModulePlayer::orderCount() const { return module->get_num_orders(); }
 double ModulePlayer::durationSeconds() const { return module->get_duration_seconds(); }

@@ -32,7 +32,6 @@ public:
     int32_t order() const;
     int32_t pattern() const;
     int32_t row() const;
-    int32_t orderCount() const;
     double durationSeconds() const;
 
 private:

@@ -51,8 +51,6 @@ void displayPicture(uint32_t* out);
 // The same for a copy of display memory (a machine's hand-off to its screen).
 void displayPictureOf(const DisplayMemory& display, uint32_t* out);
 
-// Machine-side bookkeeping: called at every frame boundary.
-void noteFrameBoundary();
 // Resets display memory to text mode and the default palette.
 void resetDisplayMemory();
 // The default palette of VGA mode 13h (six-bit values).

@@ -19,7 +19,7 @@ struct PictureFile {
     const char* path;
 };
 
-// Step 2: the first pictures, in the order they are read.
+// The first pictures: slots 13, 14 and 24, then the glows and cores of the bobs.
 constexpr PictureFile firstPictures[] = {
     {13, "gfx\\palmap.tga"}, {14, "gfx\\pal32b.tga"}, {24, "gfx\\g2.tga"},
     {25, "gfx\\p1.tga"},     {26, "gfx\\p2.tga"},     {27, "gfx\\p3.tga"},
@@ -28,7 +28,7 @@ constexpr PictureFile firstPictures[] = {
     {34, "gfx\\o5.tga"},
 };
 
-// Step 4: the characters, the carousel letters and the credits.
+// The characters, the carousel letters and the credits.
 constexpr PictureFile spritePictures[] = {
     {20, "gfx\\bb1_32.tga"}, {21, "gfx\\bb1_32f.tga"}, {16, "gfx\\bb1.tga"},  {17, "gfx\\bue.tga"},
     {22, "gfx\\bb2_32.tga"}, {23, "gfx\\bb2_32f.tga"}, {18, "gfx\\bb2.tga"},  {19, "gfx\\boe.tga"},
@@ -37,13 +37,13 @@ constexpr PictureFile spritePictures[] = {
     {15, "gfx\\jeksi.tga"},
 };
 
-// Step 6: the big pictures and the tunnel texture.
+// The big pictures and the tunnel texture.
 constexpr PictureFile largePictures[] = {
     {1, "gfx\\dopette.tga"}, {2, "gfx\\pipette.tga"},  {3, "gfx\\krp.tga"},  {4, "gfx\\bobfinal.tga"},
     {5, "gfx\\digi.tga"},    {11, "gfx\\kattotex.tga"}, {12, "gfx\\fett.tga"},
 };
 
-// Step 9: the particles, divided by 4 once read.
+// The particles, divided by 4 once read.
 constexpr PictureFile particlePictures[] = {
     {35, "gfx\\aa1.tga"}, {36, "gfx\\aa2.tga"}, {37, "gfx\\aa3.tga"}, {38, "gfx\\aa4.tga"},
     {39, "gfx\\ab1.tga"}, {40, "gfx\\ab2.tga"}, {41, "gfx\\ab3.tga"}, {42, "gfx\\ab4.tga"},
@@ -83,19 +83,19 @@ void shiftPictureBytes(int slot, int shift) {
 }  // namespace
 
 void loadAssets() {
-    // Step 1: the frame, cleared so that nothing from an earlier run shows.
+    // The frame, cleared so that nothing from an earlier run shows.
     std::size_t frameBytes = std::size_t(screenWidth) * std::size_t(screenHeight) * std::size_t(screenBytesPerPixel);
     frame = new uint32_t[frameBytes / 4];
     std::memset(frame, 0, frameBytes);
 
     readPictures(firstPictures);
-    // Step 3.
+    // Halve the two canvas pictures.
     shiftPictureBytes(14, 1);
     shiftPictureBytes(24, 1);
 
     readPictures(spritePictures);
 
-    // Step 5: the shade table, then the cross-fade table.
+    // The shade table, then the cross-fade table.
     scaleTable = new uint8_t[scaleTableEntries];
     buildScaleTable();
     blendTable = new int16_t[blendTableEntries];
@@ -103,21 +103,21 @@ void loadAssets() {
 
     readPictures(largePictures);
 
-    // Step 7.
+    // The fade tables, plain and bright.
     buildFadeTable();
     buildBrightFadeTable();
 
-    // Step 8: the font, then its glyphs.
+    // The font, then its glyphs.
     readPicture(fontSlot, "gfx\\font1.tga");
     auto* glyphs = new Glyph[fontGlyphCount]();
     assets[fontGlyphSlot] = glyphs;
     cutFont(*static_cast<const Image*>(assets[fontSlot]), glyphs);
 
-    // Step 9.
+    // The particles, quartered.
     readPictures(particlePictures);
     for (const PictureFile& file : particlePictures) shiftPictureBytes(file.slot, 2);
 
-    // Step 10: the scene, built on the frame.
+    // The scene, built on the frame.
     auto* scene = new Scene(frame);
     assets[sceneSlot] = scene;
     buildScene(scene);

@@ -78,12 +78,12 @@ void setGreyMode() {
 }
 
 void startUp(int argc, const char* const* argv) {
-    // 1, 2: switches that choose the grey mode.
+    // The switch that chooses the grey mode, looked for first.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-skateboardingisnotacrime") == 0) screenBits = 8;
     }
 
-    // 3: the true-colour display needs VBE 2.0.
+    // The true-colour display needs VBE 2.0.
     if (screenBits == 32 && queryVbe() < 0x200) {
         printVbeNotice();
         int key = readKey();
@@ -91,7 +91,7 @@ void startUp(int argc, const char* const* argv) {
         screenBits = 8;
     }
 
-    // 4: second pass.
+    // The other switches, in a second pass.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-jamaikanbong") == 0) {
             consoleWriteLine("tsadam.");
@@ -103,7 +103,7 @@ void startUp(int argc, const char* const* argv) {
         }
     }
 
-    // 5, 6: the sound kit and its card.
+    // The sound kit and its card.
     soundStartUp();
     bool haveCard = !soundSetupRequested && soundDetectCard();
     if (!haveCard && !soundSetupDialog()) {
@@ -112,7 +112,7 @@ void startUp(int argc, const char* const* argv) {
         endProgram(0);
     }
 
-    // 7: the display refresh.
+    // The display refresh.
     refreshRate = soundMeasureRefreshRate();
     if (refreshRate == 0) {
         printRefreshNotice();
@@ -120,24 +120,24 @@ void startUp(int argc, const char* const* argv) {
         refreshRate = 70000;
     }
 
-    // 8, 9: the kit and the music.
+    // The kit and the music.
     if (!soundInit()) kitError();
     consoleWriteLine("Loading music");
     musicModule = soundLoadModule("zumtrack.xm");
     if (musicModule == nullptr) kitError();
 
-    // 10, 11: the parts and everything they draw with.
+    // The parts and everything they draw with.
     fillPartTable();
     loadAssets();
 
-    // 12: the display mode.
+    // The display mode.
     if (screenBits == 32 && openLinearMode(screenWidth, screenHeight, 32) == -1) screenBits = 8;
     if (screenBits == 8) setGreyMode();
 
-    // 13: the title.
+    // The title.
     titleFade();
 
-    // 14, 15: the clock and the music.
+    // The clock, then the music.
     if (!soundSetRefreshCallbacks(refreshRate, true, refreshCallback, nullptr, nullptr)) kitError();
     if (!soundPlayModule(musicModule, 0)) kitError();
 }

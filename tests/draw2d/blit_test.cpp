@@ -52,7 +52,7 @@ uint32_t expanded(int index) {
 
 TEST_F(BlitTest, DrawSpriteSkipsIndex254AndDrawsIndex0) {
     // 3 x 2 centred at (10, 20): top-left at (9, 19).
-    ImageFixture sprite = ImageFixture::palettised(3, 2, {0, 254, 7, 254, 9, 1}, testPalette());
+    Image sprite = palettisedImage(3, 2, {0, 254, 7, 254, 9, 1}, testPalette());
     drawSprite(sprite, 10, 20);
     EXPECT_EQ(at(9, 19), expanded(0));
     EXPECT_EQ(at(10, 19), 0x00102030u);
@@ -74,7 +74,7 @@ TEST_F(BlitTest, AnchorRoundsHalvesDown) {
         canvas.assign(64000, 0);
         std::vector<uint8_t> indices(static_cast<size_t>(c.width) * c.height, 254);
         indices[0] = 3;  // only the top-left pixel is drawn
-        ImageFixture sprite = ImageFixture::palettised(c.width, c.height, indices, testPalette());
+        Image sprite = palettisedImage(c.width, c.height, indices, testPalette());
         drawSprite(sprite, c.x, c.y);
         EXPECT_EQ(at(c.left, c.top), expanded(3)) << c.width << "x" << c.height;
         int drawn = 0;
@@ -84,7 +84,7 @@ TEST_F(BlitTest, AnchorRoundsHalvesDown) {
 }
 
 TEST_F(BlitTest, DrawSpriteMirroredReadsRowsRightToLeft) {
-    ImageFixture sprite = ImageFixture::palettised(3, 2, {1, 2, 254, 4, 5, 6}, testPalette());
+    Image sprite = palettisedImage(3, 2, {1, 2, 254, 4, 5, 6}, testPalette());
     drawSpriteMirrored(sprite, 10, 20);
     EXPECT_EQ(at(9, 19), 0x00102030u);  // the transparent pixel, now first
     EXPECT_EQ(at(10, 19), expanded(2));
@@ -96,8 +96,8 @@ TEST_F(BlitTest, DrawSpriteMirroredReadsRowsRightToLeft) {
 
 TEST_F(BlitTest, BlendSpriteCrossFadesAndSkipsBlack) {
     canvas.assign(64000, 0xFF000000u | pixel(100, 200, 0));  // spare byte set
-    ImageFixture sprite =
-        ImageFixture::trueColour(3, 1, {pixel(200, 100, 255), 0xAB000000u /* black: skipped */, pixel(0, 0, 1)});
+    Image sprite =
+        trueColourImage(3, 1, {pixel(200, 100, 255), 0xAB000000u /* black: skipped */, pixel(0, 0, 1)});
     blendSprite(frame, sprite, 1, 0, 255.0f, 320);
     // 100 -> 200: 100 + 99; 200 -> 100: 200 - 99; 0 -> 255: 254.
     EXPECT_EQ(at(0, 0), pixel(199, 101, 254));
@@ -122,7 +122,7 @@ TEST_F(BlitTest, BlendLevelIsTruncatedToItsLowByte) {
                           {-0.5f, pixel(0, 0, 0)}};
     for (const Case& c : cases) {
         canvas.assign(64000, 0);
-        ImageFixture sprite = ImageFixture::trueColour(1, 1, {pixel(255, 255, 255)});
+        Image sprite = trueColourImage(1, 1, {pixel(255, 255, 255)});
         blendSprite(frame, sprite, 5, 5, c.level, 320);
         EXPECT_EQ(at(5, 5), c.result) << c.level;
     }
@@ -130,7 +130,7 @@ TEST_F(BlitTest, BlendLevelIsTruncatedToItsLowByte) {
 
 TEST_F(BlitTest, BlendSpriteLevelZeroKeepsColoursButClearsTheFourthByte) {
     canvas.assign(64000, 0x7F000000u | pixel(10, 20, 30));
-    ImageFixture sprite = ImageFixture::trueColour(1, 1, {pixel(200, 200, 200)});
+    Image sprite = trueColourImage(1, 1, {pixel(200, 200, 200)});
     blendSprite(frame, sprite, 7, 7, 0.0f, 320);
     EXPECT_EQ(at(7, 7), pixel(10, 20, 30));
 }
@@ -139,7 +139,7 @@ TEST_F(BlitTest, BlendSpriteBoundIsOnTheLinearIndexOnly) {
     canvas.assign(64000, 0);
     std::vector<uint32_t> row(10);
     for (int i = 0; i < 10; ++i) row[i] = pixel(i + 1, 0, 0);
-    ImageFixture sprite = ImageFixture::trueColour(10, 1, row);
+    Image sprite = trueColourImage(10, 1, row);
     // Top-left at index -5: the first five pixels are lost, the rest land at 0..4.
     blendSprite(frame, sprite, 0, 0, 255.0f, 320);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(canvas[i], pixel(5 + i, 0, 0)) << i;  // (6+i)*255/256
@@ -162,7 +162,7 @@ TEST_F(BlitTest, BlendSpriteBoundIsOnTheLinearIndexOnly) {
 
 TEST_F(BlitTest, BlendSpriteMirroredBlendsBlackToo) {
     canvas.assign(64000, pixel(200, 0, 3));
-    ImageFixture sprite = ImageFixture::trueColour(2, 1, {0u, pixel(255, 255, 255)});
+    Image sprite = trueColourImage(2, 1, {0u, pixel(255, 255, 255)});
     blendSpriteMirrored(frame, sprite, 11, 3, 255.0f, 320);  // columns 10, 11
     EXPECT_EQ(at(10, 3), pixel(254, 254, 254));  // the source's last pixel comes first
     EXPECT_EQ(at(11, 3), pixel(1, 0, 1));        // black blended: 1 in each channel that was not 0
@@ -170,7 +170,7 @@ TEST_F(BlitTest, BlendSpriteMirroredBlendsBlackToo) {
 
 TEST_F(BlitTest, BlendSpriteUsesTheDestinationWidth) {
     std::vector<uint32_t> buffer(64000, 0);
-    ImageFixture sprite = ImageFixture::trueColour(1, 3, {pixel(255, 0, 0), pixel(0, 255, 0), pixel(0, 0, 255)});
+    Image sprite = trueColourImage(1, 3, {pixel(255, 0, 0), pixel(0, 255, 0), pixel(0, 0, 255)});
     blendSprite(buffer.data(), sprite, 4, 1, 255.0f, 100);
     EXPECT_EQ(buffer[4], pixel(254, 0, 0));
     EXPECT_EQ(buffer[104], pixel(0, 254, 0));
@@ -182,7 +182,7 @@ TEST(AddBob, SaturatesAtTheCeilingAndSkipsZero) {
     buffer[10 * 320 + 10] = 5;
     buffer[10 * 320 + 11] = 5;
     buffer[10 * 320 + 12] = 30;  // above the ceiling already
-    ImageFixture bob = ImageFixture::palettised(3, 1, {3, 0, 1}, {});
+    Image bob = palettisedImage(3, 1, {3, 0, 1}, {});
     addBob(buffer.data(), bob, 11, 10, 320, 7);
     EXPECT_EQ(buffer[10 * 320 + 10], 7);   // 5 + 3 capped
     EXPECT_EQ(buffer[10 * 320 + 11], 5);   // transparent
@@ -196,7 +196,7 @@ TEST(AddBob, WrappedBobAtTheOriginLandsOneRowHigher) {
     std::vector<uint8_t> buffer(64000, 0);
     std::vector<uint8_t> amounts(256, 1);
     amounts[0] = 5;  // the top-left pixel
-    ImageFixture bob = ImageFixture::palettised(16, 16, amounts, {});
+    Image bob = palettisedImage(16, 16, amounts, {});
     addBobWrapped(buffer.data(), bob, 0, 0, 320, 24);
     // Top-left index -2,568 -> 61,432: row 191, column 312.
     EXPECT_EQ(buffer[61432], 5);
@@ -226,7 +226,7 @@ TEST(AddBob, WrappedMatchesTheLinearIndexModulo64000) {
     std::uniform_int_distribution<int> ys(-40, 240);
     std::vector<uint8_t> amounts(20 * 18);
     for (uint8_t& a : amounts) a = static_cast<uint8_t>(amount(random));
-    ImageFixture bob = ImageFixture::palettised(20, 18, amounts, {});
+    Image bob = palettisedImage(20, 18, amounts, {});
     std::vector<uint8_t> buffer(64000, 0);
     std::vector<uint8_t> expected(64000, 0);
     for (int n = 0; n < 200; ++n) {
@@ -246,7 +246,7 @@ TEST(AddBob, WrappedMatchesTheLinearIndexModulo64000) {
 
 TEST(AddBob, BottomEdgeComesBackAtTheTop) {
     std::vector<uint8_t> buffer(64000, 0);
-    ImageFixture bob = ImageFixture::palettised(1, 4, {1, 2, 3, 4}, {});
+    Image bob = palettisedImage(1, 4, {1, 2, 3, 4}, {});
     addBobWrapped(buffer.data(), bob, 100, 199, 320, 24);  // rows 197..200
     EXPECT_EQ(buffer[197 * 320 + 100], 1);
     EXPECT_EQ(buffer[199 * 320 + 100], 3);
@@ -258,7 +258,7 @@ TEST_F(BlitTest, OverlayShadowHalvesTheFrame) {
     indices[10 * 320 + 5] = shadowIndex;
     indices[10 * 320 + 6] = 7;
     indices[11 * 320 + 5] = shadowIndex;
-    ImageFixture overlay = ImageFixture::palettised(320, 200, indices, testPalette());
+    Image overlay = palettisedImage(320, 200, indices, testPalette());
     canvas.assign(64000, 0xEE000000u | pixel(0, 100, 200));  // the frame pixel (200, 100, 0)
     blendOverlay(overlay, 255.0f, 10, 11);
     EXPECT_EQ(at(5, 10), pixel(0, 51, 101));
@@ -270,7 +270,7 @@ TEST_F(BlitTest, OverlayShadowHalvesTheFrame) {
 
 TEST_F(BlitTest, OverlayWithEqualRowsDrawsNothing) {
     std::vector<uint8_t> indices(64000, 9);
-    ImageFixture overlay = ImageFixture::palettised(320, 200, indices, testPalette());
+    Image overlay = palettisedImage(320, 200, indices, testPalette());
     std::vector<uint32_t> before = canvas;
     blendOverlay(overlay, 255.0f, 50, 50);
     EXPECT_EQ(canvas, before);
@@ -293,19 +293,19 @@ protected:
     }
     // A picture of width w and 200 rows whose pixel is (row, column) coded,
     // with column 1 zero (transparent).
-    ImageFixture picture(int w) {
+    Image picture(int w) {
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * 200);
         for (int r = 0; r < 200; ++r) {
             for (int c = 0; c < w; ++c) pixels[r * w + c] = c == 1 ? 0u : 0x00400000u | uint32_t(r) << 9 | uint32_t(c);
         }
-        return ImageFixture::trueColour(w, 200, pixels);
+        return trueColourImage(w, 200, pixels);
     }
     static uint32_t code(int r, int c) { return 0x00400000u | uint32_t(r) << 9 | uint32_t(c); }
     std::vector<uint32_t> buffer;
 };
 
 TEST_F(PushTest, OffsetZeroDrawsThePictureAndNoStrip) {
-    ImageFixture p = picture(320);
+    Image p = picture(320);
     pushPicture(buffer.data(), p, 0);
     EXPECT_EQ(at(0, 0), code(0, 0));
     EXPECT_EQ(at(1, 0), 0x00102030u);  // zero picture pixel
@@ -313,7 +313,7 @@ TEST_F(PushTest, OffsetZeroDrawsThePictureAndNoStrip) {
 }
 
 TEST_F(PushTest, PictureFullyLeftDrawsNothing) {
-    ImageFixture p = picture(50);
+    Image p = picture(50);
     std::vector<uint32_t> before = canvas;
     pushPicture(buffer.data(), p, -50);
     EXPECT_EQ(canvas, before);
@@ -322,7 +322,7 @@ TEST_F(PushTest, PictureFullyLeftDrawsNothing) {
 }
 
 TEST_F(PushTest, StripStartsOneColumnShortOfTheRightEdge) {
-    ImageFixture p = picture(50);
+    Image p = picture(50);
     pushPicture(buffer.data(), p, 10);
     for (int r : {0, 77, 199}) {
         // Columns 0..9 receive buffer columns 309..318.
@@ -335,7 +335,7 @@ TEST_F(PushTest, StripStartsOneColumnShortOfTheRightEdge) {
 }
 
 TEST_F(PushTest, ClippedAtBothEdges) {
-    ImageFixture p = picture(50);
+    Image p = picture(50);
     pushPicture(buffer.data(), p, -20);  // picture columns 20..49 at 0..29
     EXPECT_EQ(at(0, 3), code(3, 20));
     EXPECT_EQ(at(29, 3), code(3, 49));
@@ -350,7 +350,7 @@ TEST_F(PushTest, ClippedAtBothEdges) {
 }
 
 TEST_F(PushTest, PastTheRightEdgeTheBufferCoversTheFrame) {
-    ImageFixture p = picture(50);
+    Image p = picture(50);
     pushPicture(buffer.data(), p, 320);
     EXPECT_EQ(canvas[5], 0x00102030u);  // zero buffer pixels leave the frame
     for (int i : {0, 4, 6, 63999}) EXPECT_EQ(canvas[i], buffer[i]);

@@ -25,7 +25,7 @@ int bodyIndex(int column, int row) {
 
 // The font picture: 39 glyphs of widths 3, 4, 5, ... closed by index-1
 // markers in row 0, then two columns after the last marker.
-ImageFixture makeFont() {
+Image makeFont() {
     int width = 1;
     for (int g = 0; g < glyphs; ++g) width += glyphWidth(g);
     width += 2;
@@ -48,7 +48,7 @@ ImageFixture makeFont() {
         palette[3 * i + 2] = static_cast<uint8_t>(i);         // red
     }
     palette[3 * 7 + 1] = 255;
-    return ImageFixture::palettised(width, fontHeight, indices, palette);
+    return palettisedImage(width, fontHeight, indices, palette);
 }
 
 uint32_t paletteOf(int index) {
@@ -72,7 +72,7 @@ protected:
     }
 
     ScopedDrawTables tables;
-    ImageFixture font = makeFont();
+    Image font = makeFont();
     Glyph glyphArray[fontGlyphCount];
     std::vector<uint32_t> canvas;
 };

@@ -11,7 +11,7 @@
 #include "display/frame.h"
 #include "engine3d/scene.h"
 #include "engine3d/scene_draw.h"
-#include "image_fixture.h"
+#include "support/image_fixture.h"
 #include "runner/assets.h"
 #include "runner/random.h"
 

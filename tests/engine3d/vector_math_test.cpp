@@ -63,11 +63,16 @@ TEST(Vector4d, SumDifferenceAndScaleIncludeW) {
     expectVector(b, 1, 1, 1, 1);
 }
 
-TEST(Vector4d, SumIsRoundedToSinglePrecision) {
-    const Vector4d a(1.0f, 0, 0, 0), b(1e-8f, 0, 0, 0);
-    EXPECT_EQ((a + b).x, 1.0f);
-    const Vector4d big(16777216.0f, 0, 0, 0), one(1.0f, 0, 0, 0);
-    EXPECT_EQ((big + one).x, 16777216.0f);
+TEST(Vector4d, CrossTakesTheProductsWideAndRoundsTheDifferenceOnce) {
+    // (1 + 2^-12)^2 - 1 = 2^-11 + 2^-24 exactly, a float. Rounding each
+    // product to single precision first would give 1 + 2^-11 (the 2^-24 is
+    // half a unit at 1, a tie to the even neighbour) and a difference of
+    // 2^-11: a single addition of floats can never show this, a difference
+    // of products can.
+    const float wide = 1.0f + 0x1p-12f;
+    const Vector4d a(0, wide, 1, 0), b(0, 1, wide, 0);
+    EXPECT_EQ(cross(a, b).x, 0x1p-11f + 0x1p-24f);
+    EXPECT_EQ(cross(b, a).x, -(0x1p-11f + 0x1p-24f));
 }
 
 TEST(Vector4d, CrossIsRightHandedAndClearsW) {

@@ -54,12 +54,39 @@ TEST(Image, EightBitPictureKeepsIndicesAndItsColourMap) {
     EXPECT_EQ(Bytes(image.palette, image.palette + 6), (Bytes{0, 0, 248, 248, 248, 248}));
 }
 
-TEST(Image, PixelsCanBeChangedInPlace) {
-    fixture::ScratchFolder folder;
-    fixture::writeFile("gfx/g2.tga", fixture::solidTrueColour(2, 1, 200, 101, 7, 255));
-    Image image("gfx\\g2.tga");
-    for (int i = 0; i < 8; ++i) image.pixels[i] = static_cast<uint8_t>(image.pixels[i] >> 1);
-    EXPECT_EQ(pixelsOf(image), (Bytes{100, 50, 3, 127, 100, 50, 3, 127}));
+TEST(Image, MadeInMemoryOwnsCopiesAndPadsItsColourMap) {
+    struct Case {
+        const char* name;
+        int32_t depth;
+        Bytes pixels;
+        Bytes palette;
+        int32_t bytesPerPixel;
+        Bytes expectedPixels;  // short input is filled with zeros
+    };
+    const Case cases[] = {
+        {"true colour", 32, {1, 2, 3, 4, 5, 6, 7, 8}, {}, 4, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"8-bit with colour map", 8, {9, 255}, {10, 20, 30}, 1, {9, 255}},
+        {"short pixels", 8, {7}, {}, 1, {7, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes pixels = c.pixels;
+        const Image image(2, 1, c.depth, pixels, c.palette);
+        pixels.assign(pixels.size(), 0xEE);  // the image keeps its own copy
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.height, 1);
+        EXPECT_EQ(image.depth, c.depth);
+        EXPECT_EQ(image.bytesPerPixel, c.bytesPerPixel);
+        EXPECT_EQ(pixelsOf(image), c.expectedPixels);
+        if (c.palette.empty()) {
+            EXPECT_EQ(image.palette, nullptr);
+        } else {
+            // Entry 255 exists (index 255 is in the picture) and is black.
+            ASSERT_NE(image.palette, nullptr);
+            EXPECT_EQ(Bytes(image.palette, image.palette + 3), c.palette);
+            EXPECT_EQ(Bytes(image.palette + 765, image.palette + 768), (Bytes{0, 0, 0}));
+        }
+    }
 }
 
 // Constructs an Image on a virtual machine in graphics mode and reports how

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "engine3d/image_fixture.h"
+#include "support/image_fixture.h"
 #include "image/image.h"
 #include "parts/parts.h"
 #include "runner/assets.h"

@@ -76,9 +76,19 @@ TEST(SoundSetup, ArrowsChangeEachSetting) {
 }
 
 TEST(SoundSetup, UpWrapsToTheLastLineAndDeviceChoicesWrap) {
-    DialogRun run = runDialog(script({up, right, right, {13}}));  // interpolation off, on again
+    // Up from the first line selects the last: one Right turns interpolation
+    // off and leaves every other setting as it was.
+    DialogRun run = runDialog(script({up, right, {13}}));
     EXPECT_TRUE(run.confirmed);
+    EXPECT_FALSE(run.settings.interpolation);
+    EXPECT_EQ(run.settings.device, 0);
+    EXPECT_EQ(run.settings.mixingRate, 44100);
+    EXPECT_TRUE(run.settings.stereo);
+    // Up twice: the output mode line.
+    run = runDialog(script({up, up, right, {13}}));
+    EXPECT_FALSE(run.settings.stereo);
     EXPECT_TRUE(run.settings.interpolation);
+    EXPECT_EQ(run.settings.device, 0);
     run = runDialog(script({right, right, {13}}));  // card, "No sound", card
     EXPECT_EQ(run.settings.device, 0);
 }

@@ -218,7 +218,7 @@ TEST_F(AssetsTest, MissingPictureEndsLoadingInTheReadingOrder) {
             if (assets[slot] != nullptr) filled.insert(slot);
         }
         // Besides the pictures: the glyphs follow the font, the tables come
-        // after the step-4 pictures; the scene is last of all.
+        // after the characters, letters and credits; the scene is last of all.
         std::set<int> expected = before;
         if (before.count(55)) expected.insert(56);
         EXPECT_EQ(filled, expected);
@@ -265,8 +265,9 @@ TEST_F(AssetsTest, PictureOfATypeNotReadEndsLoadingWith352) {
     EXPECT_EQ(assets[50], nullptr);
 }
 
-// Steps 3 and 9 expect true colour; an 8-bit picture in their slots has its
-// one byte per pixel shifted and nothing past its buffer touched.
+// The halving and the quartering expect true colour; an 8-bit picture in
+// their slots has its one byte per pixel shifted and nothing past its buffer
+// touched.
 TEST_F(AssetsTest, BrightnessStepsStayInsidePicturesOfAnotherForm) {
     fixture::ScratchFolder folder;
     writeFixtureSet();

@@ -1,64 +1,43 @@
-// Pictures made in memory for tests and benchmarks: an Image record filled
-// field by field, without a file, and the drawing kit's tables for a scope.
+// Pictures made in memory for tests and benchmarks, and the drawing kit's
+// tables for a scope.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <vector>
 
 #include "draw2d/tables.h"
 #include "image/image.h"
 
-// Holds the pixels and palette and an Image record pointing at them. The
-// record is never destroyed as an Image: the fixture owns the buffers.
-class ImageFixture {
-public:
-    ImageFixture(int32_t width, int32_t height, int32_t depth, std::vector<uint8_t> pixels,
-                 std::vector<uint8_t> palette = {})
-        : pixelBytes(std::move(pixels)), paletteBytes(std::move(palette)) {
-        Fields fields{width, height, depth, depth == 8 ? 1 : 4, pixelBytes.data(),
-                      paletteBytes.empty() ? nullptr : paletteBytes.data()};
-        std::memcpy(storage, &fields, sizeof fields);
-    }
-    ImageFixture(const ImageFixture&) = delete;
-    ImageFixture& operator=(const ImageFixture&) = delete;
+// An 8-bit picture of palette indices with a blue, green, red palette (none
+// when empty).
+inline Image palettisedImage(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
+                             const std::vector<uint8_t>& palette) {
+    return Image(width, height, 8, indices, palette);
+}
 
-    // An 8-bit picture of palette indices with a blue, green, red palette.
-    static ImageFixture palettised(int32_t width, int32_t height, std::vector<uint8_t> indices,
-                                   std::vector<uint8_t> palette) {
-        return ImageFixture(width, height, 8, std::move(indices), std::move(palette));
-    }
-    // A true-colour picture from 32-bit pixels 0x00RRGGBB (or with a fourth byte).
-    static ImageFixture trueColour(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-        std::vector<uint8_t> bytes(pixels.size() * 4);
-        std::memcpy(bytes.data(), pixels.data(), bytes.size());
-        return ImageFixture(width, height, 32, std::move(bytes));
-    }
+// A true-colour picture from 32-bit pixels 0x00RRGGBB (or with a fourth
+// byte), top row first.
+inline Image trueColourImage(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> bytes(pixels.size() * 4);
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    return Image(width, height, 32, bytes);
+}
 
-    const Image& image() const { return *std::launder(reinterpret_cast<const Image*>(storage)); }
-    operator const Image&() const { return image(); }
-    std::vector<uint8_t>& pixels() { return pixelBytes; }
+// The same on the heap, for records that keep a pointer to their picture.
+inline std::unique_ptr<Image> makeTrueColourImage(int32_t width, int32_t height,
+                                                  const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> bytes(pixels.size() * 4);
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    return std::make_unique<Image>(width, height, 32, bytes);
+}
 
-private:
-    // The layout of Image's fields.
-    struct Fields {
-        int32_t width;
-        int32_t height;
-        int32_t depth;
-        int32_t bytesPerPixel;
-        uint8_t* pixels;
-        uint8_t* palette;
-    };
-    static_assert(sizeof(Fields) == sizeof(Image));
-    static_assert(offsetof(Fields, pixels) == offsetof(Image, pixels));
-    static_assert(offsetof(Fields, palette) == offsetof(Image, palette));
-
-    std::vector<uint8_t> pixelBytes;
-    std::vector<uint8_t> paletteBytes;
-    alignas(Image) unsigned char storage[sizeof(Image)];
-};
+// A true-colour picture of one colour everywhere.
+inline std::unique_ptr<Image> makeSolidImage(int32_t width, int32_t height, uint32_t colour) {
+    return makeTrueColourImage(width, height, std::vector<uint32_t>(static_cast<std::size_t>(width) * height, colour));
+}
 
 // The drawing kit's tables, built for the lifetime of the object. Tables the
 // loader already holds are rebuilt in place (same contents) and left to it;

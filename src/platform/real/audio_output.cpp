@@ -120,7 +120,7 @@ void AudioOutput::refresh(uint32_t refreshNow) {
     std::lock_guard<std::mutex> guard(lock);
     if (player == nullptr) return;
     int64_t refreshes = static_cast<int64_t>(refreshNow - silentStartRefresh);
-    int64_t target = refreshes * player->mixingRate() * 1000 / 70086;
+    int64_t target = refreshes * player->mixingRate() * 1000 / displayRefreshMilliHertz;
     auto frames = static_cast<std::size_t>(std::max<int64_t>(0, target - silentRendered));
     silentRendered = target;
     silentBuffer.resize(frames * static_cast<std::size_t>(player->channels()));

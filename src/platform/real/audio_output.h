@@ -43,7 +43,6 @@ public:
 
     bool open(const std::string& device, int mixingRate, bool stereo, std::string& error);
     void close();
-    bool isOpen() const { return device != 0; }
 
     // Starts playing the player (through the device when one is open, else
     // silently on refresh()); refreshNow is the clock's refresh count.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/bios.h"
 #include "platform/program.h"
 #include "platform/real/terminal.h"
 #include "platform/real/terminal_display.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr int64_t nanosecondsPerSecond = 1000000000;
-// The emulated display's refresh: 70.086 Hz.
-constexpr int64_t refreshMilliHertz = 70086;
 // The terminal's picture is drawn at most 30 times a second, which a
 // terminal over a remote link keeps up with; the show keeps its 70 Hz.
 constexpr std::chrono::microseconds terminalDrawInterval{1000000 / 30};
@@ -42,7 +41,7 @@ uint32_t localTimeInTicks() {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-    return static_cast<uint32_t>(seconds * 1193182.0 / 65536.0) % 0x1800B0u;
+    return static_cast<uint32_t>(seconds * 1193182.0 / 65536.0) % biosTicksPerDay;
 }
 
 timespec timespecOf(int64_t nanoseconds) {
@@ -184,7 +183,7 @@ void RealMachine::timerLoop() {
     // no error accumulates however late a wake-up comes.
     const int64_t start = monotonicNanoseconds();
     for (uint32_t n = 1; !timerStopping.load(); ++n) {
-        timespec deadline = timespecOf(start + int64_t{n} * nanosecondsPerSecond * 1000 / refreshMilliHertz);
+        timespec deadline = timespecOf(start + int64_t{n} * nanosecondsPerSecond * 1000 / displayRefreshMilliHertz);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
         }
         if (timerStopping.load()) break;

@@ -51,7 +51,7 @@ public:
     void frameBoundary() override;
     uint32_t refreshes() override { return refreshCounter.load(); }
     uint32_t biosTickOrigin() override { return tickOrigin; }
-    int32_t refreshRateMilliHertz() override { return 70086; }
+    int32_t refreshRateMilliHertz() override { return displayRefreshMilliHertz; }
     void startRefreshTimer(void (*callback)()) override { timerCallback.store(callback); }
     void stopRefreshTimer() override { timerCallback.store(nullptr); }
     std::vector<std::string> audioDevices() override;

@@ -1,8 +1,6 @@
 // Picture fingerprints.
 #include "platform/virtual/picture_hash.h"
 
-#include <vector>
-
 #include "platform/video.h"
 
 uint64_t hashPicture(const uint32_t* picture) {
@@ -12,11 +10,4 @@ uint64_t hashPicture(const uint32_t* picture) {
         hash *= 0x100000001b3ull;
     }
     return hash;
-}
-
-uint64_t hashDisplay(const DisplayMemory& display) {
-    (void)display;  // displayPicture reads the machine's one display memory
-    std::vector<uint32_t> picture(displayWidth * displayHeight);
-    displayPicture(picture.data());
-    return hashPicture(picture.data());
 }

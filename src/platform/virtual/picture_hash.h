@@ -3,9 +3,5 @@
 
 #include <cstdint>
 
-struct DisplayMemory;
-
 // FNV-1a over the 64000 pixels, one 0x00RRGGBB word per step.
 uint64_t hashPicture(const uint32_t* picture);
-// The picture the display memory shows, hashed.
-uint64_t hashDisplay(const DisplayMemory& display);

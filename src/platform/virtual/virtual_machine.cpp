@@ -11,7 +11,6 @@
 namespace {
 // The emulated display refreshes at 70.086 Hz whatever the measurement
 // answers (a machine may report the rate as not measurable).
-constexpr uint64_t displayMilliHertz = 70086;
 }  // namespace
 
 VirtualMachine::VirtualMachine(VirtualMachineOptions chosen) : options(std::move(chosen)) {
@@ -44,7 +43,7 @@ void VirtualMachine::frameBoundary() {
 
     // The audio of the refresh that just began: mixing rate x 1000 / 70086
     // samples per refresh, with the fractions carried.
-    uint64_t target = uint64_t{refresh} * static_cast<uint64_t>(rate) * 1000u / displayMilliHertz;
+    uint64_t target = uint64_t{refresh} * static_cast<uint64_t>(rate) * 1000u / displayRefreshMilliHertz;
     auto frames = static_cast<std::size_t>(target - samplesRendered);
     samplesRendered = target;
     audioBuffer.assign(frames * channels(), 0);

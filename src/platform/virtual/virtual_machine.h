@@ -22,7 +22,7 @@ struct ScriptedKey {
 struct VirtualMachineOptions {
     bool graphicalDisplay = true;
     bool soundCard = true;
-    int32_t refreshRateMilliHertz = 70086;  // what the measurement answers (0: not measurable)
+    int32_t refreshRateMilliHertz = displayRefreshMilliHertz;  // what the measurement answers (0: not measurable)
     uint32_t biosTickOrigin = 0;
     bool audioOpenFails = false;
     std::vector<ScriptedKey> keys;
