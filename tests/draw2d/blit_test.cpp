@@ -263,9 +263,36 @@ TEST_F(BlitTest, OverlayShadowHalvesTheFrame) {
     blendOverlay(overlay, 255.0f, 10, 11);
     EXPECT_EQ(at(5, 10), pixel(0, 51, 101));
     EXPECT_EQ(at(6, 10), crossFadePixel(0xEE000000u | pixel(0, 100, 200), expanded(7), blendRow(255)));
-    EXPECT_EQ(at(6, 10), pixel(0 + (248 * 255 / 256), 100 + (3 - 100) * 255 / 256, 200 + (7 - 200) * 255 / 256));
+    // Worked by hand: 0 + 248 x 255 / 256 = 247.03, 100 - 97 x 255 / 256 =
+    // 3.4, 200 - 193 x 255 / 256 = 7.7, each move truncated toward zero.
+    EXPECT_EQ(at(6, 10), pixel(247, 4, 8));
     EXPECT_EQ(at(4, 10), 0xEE000000u | pixel(0, 100, 200));   // index 0 keeps the pixel whole
     EXPECT_EQ(at(5, 11), 0xEE000000u | pixel(0, 100, 200));   // the end row is not drawn
+}
+
+// The cross-fade through one row of the blend table, worked by hand: each
+// channel moves by weight / 256 of its distance, truncated toward zero (so a
+// fade never overshoots), and the fourth byte comes out 0.
+TEST_F(BlitTest, CrossFadeMovesEachChannelByTheWeightTruncatedTowardZero) {
+    struct Case {
+        uint32_t destination;
+        uint32_t source;
+        int weight;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xEE0A141Eu, 0x00C86400u, 0, 0x000A141Eu},    // weight 0: nothing moves
+        {0x00000000u, 0x00C8C8C8u, 128, 0x00646464u},  // half of 200 up
+        {0x00C8C865u, 0x00000000u, 128, 0x00646433u},  // half of 101 down: 50.5 -> 50
+        {0x00000000u, 0x00FFFFFFu, 64, 0x003F3F3Fu},   // a quarter of 255: 63.75 -> 63
+        {0x00FF00FFu, 0x0000FF00u, 255, 0x0001FE01u},  // 255 x 255 / 256 = 254.004 either way
+        {0x00C86400u, 0x000703F8u, 255, 0x000804F7u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.destination << " to " << c.source << " at " << std::dec
+                                        << c.weight);
+        EXPECT_EQ(crossFadePixel(c.destination, c.source, blendRow(c.weight)), c.expected);
+    }
 }
 
 TEST_F(BlitTest, OverlayWithEqualRowsDrawsNothing) {

@@ -1,6 +1,7 @@
 // Scene records: list appends, key times and pointCount, the scene built at
 // start from the shared random sequence, and release of everything owned.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 
@@ -205,8 +206,11 @@ TEST_F(BuiltScene, OneObjectWith131KeysFromTheFirst393Draws) {
 }
 
 TEST(Scene, DestructionReleasesLongListsIteratively) {
-    // A list far longer than any recursion would survive on a small stack;
-    // the sanitizer build checks that every record is released once.
+    // A list far longer than any recursion would survive on the stack; the
+    // heap in use comes back to what it was, so every record was released
+    // (the sanitizer build, whose allocator this count does not see, checks
+    // the same with its leak report).
+    const std::size_t inUseBefore = mallinfo2().uordblks;
     Scene* scene = new Scene(nullptr);
     for (int o = 0; o < 3; ++o) {
         Object3d* object = new Object3d(nullptr);
@@ -214,7 +218,13 @@ TEST(Scene, DestructionReleasesLongListsIteratively) {
         for (int i = 0; i < 200000; ++i) addKey(object, new Key(static_cast<float>(i), Point3d(0, 0, 0)));
     }
     for (int c = 0; c < 1000; ++c) addCamera(scene, new Camera(Point3d(0, 0, 0), Point3d(1, 0, 0), 0.0f));
+    const std::size_t inUseBuilt = mallinfo2().uordblks;
     delete scene;  // a recursive release would overflow the stack here
+    const std::size_t inUseAfter = mallinfo2().uordblks;
+    if (inUseBuilt > inUseBefore) {
+        EXPECT_GE(inUseBuilt - inUseBefore, 600000 * sizeof(Key));
+        EXPECT_LE(inUseAfter, inUseBefore + 4096) << "records were not released";
+    }
 }
 
 }  // namespace

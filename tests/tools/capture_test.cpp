@@ -110,7 +110,8 @@ TEST_F(CaptureRun, TraceIsRepeatableAndFramesMatchIt) {
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"000100.png", "000105.png", "000110.png"}));
 
-    // The WAV holds 44100 stereo frames per 70.086 refreshes.
+    // The WAV holds 44100 stereo frames per 70.086 refreshes, the fractions
+    // carried: after n refreshes exactly n x 44100 x 1000 / 70086 frames.
     std::ifstream in(wav, std::ios::binary);
     std::array<char, 44> header{};
     in.read(header.data(), 44);
@@ -119,7 +120,8 @@ TEST_F(CaptureRun, TraceIsRepeatableAndFramesMatchIt) {
     std::memcpy(&dataBytes, header.data() + 40, 4);
     uint64_t refreshes = one.size() - 1;
     uint64_t expectedFrames = refreshes * 44100 * 1000 / 70086;
-    EXPECT_NEAR(static_cast<double>(dataBytes / 4), static_cast<double>(expectedFrames), 1000.0);
+    EXPECT_EQ(dataBytes % 4, 0u);
+    EXPECT_EQ(dataBytes / 4, expectedFrames);
 }
 
 TEST_F(CaptureRun, VideoHasTheShowsLength) {
