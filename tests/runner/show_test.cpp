@@ -2,6 +2,7 @@
 // on the virtual machine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,18 @@ TEST_F(StartUp, KitFailuresEndWithMidasErrorAnd255) {
         ShowRun run = runShowVirtually({}, {});
         EXPECT_EQ(run.status, 255);
         EXPECT_EQ(run.output, "Loading music\nMIDAS error: Unable to open file\n");
+    }
+    {
+        // A module the player refuses: the kit tells it from a missing file
+        // by the player's message, and the show ends with the kit's text.
+        TemporaryShowFolder folder(0);
+        std::FILE* file = std::fopen("zumtrack.xm", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("Extended Module: and then nothing a player could read", file);
+        std::fclose(file);
+        ShowRun run = runShowVirtually({}, {});
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, "Loading music\nMIDAS error: Invalid module file\n");
     }
     {
         TemporaryShowFolder folder(1);
