@@ -131,46 +131,23 @@ bool fillInbox(int timeoutMilliseconds) {
     return true;
 }
 
-// Turns the bytes of the inbox into key codes.
+// Turns the bytes of the inbox into key codes. The rest of an escape
+// sequence is given escapeWaitMilliseconds to arrive.
 void decodeInbox() {
     while (!inbox.empty()) {
-        auto byte = static_cast<unsigned char>(inbox[0]);
         if (!interactive) {
-            pendingKeys.push_back(byte);
+            pendingKeys.push_back(static_cast<unsigned char>(inbox[0]));
             inbox.erase(0, 1);
             continue;
         }
-        if (byte != 27) {
-            pendingKeys.push_back(dosCodeOfTerminalByte(byte));
-            inbox.erase(0, 1);
-            continue;
+        TerminalInput input = decodeTerminalInput(inbox, false);
+        if (input.consumed == 0) {
+            if (fillInbox(escapeWaitMilliseconds)) continue;
+            input = decodeTerminalInput(inbox, true);
         }
-        // An escape sequence, or the Escape key when nothing follows soon.
-        std::size_t length = 1;
-        for (;;) {
-            std::string_view tail = std::string_view(inbox).substr(1, length - 1);
-            if (length > 1 && escapeSequenceComplete(tail)) break;
-            if (length > 16) break;
-            if (inbox.size() > length) {
-                ++length;
-            } else if (!fillInbox(escapeWaitMilliseconds)) {
-                break;
-            }
-        }
-        std::string_view tail = std::string_view(inbox).substr(1, length - 1);
-        if (tail.empty()) {
-            pendingKeys.push_back(27);
-        } else if (cursorPositionReport(tail)) {
-            answersCounted.fetch_add(1);
-        } else if (std::optional<int> scan = scanCodeOfEscapeSequence(tail)) {
-            pendingKeys.push_back(0);
-            pendingKeys.push_back(*scan);
-        } else if (tail.size() == 1 && tail[0] != '[' && tail[0] != 'O') {
-            // Alt and a key, or Escape typed quickly before a key: both keys.
-            pendingKeys.push_back(27);
-            pendingKeys.push_back(dosCodeOfTerminalByte(static_cast<unsigned char>(tail[0])));
-        }
-        inbox.erase(0, length);
+        if (input.answer) answersCounted.fetch_add(1);
+        pendingKeys.insert(pendingKeys.end(), input.keys.begin(), input.keys.end());
+        inbox.erase(0, input.consumed);
     }
 }
 

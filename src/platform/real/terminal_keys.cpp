@@ -1,5 +1,5 @@
 // Terminal escape sequences (xterm, VT220 and the Linux console) to DOS scan
-// codes.
+// codes, and the decoder of a terminal's input bytes into DOS key codes.
 #include "platform/real/terminal_keys.h"
 
 #include <string>
@@ -50,6 +50,42 @@ bool escapeSequenceComplete(std::string_view afterEscape) {
 
 int dosCodeOfTerminalByte(unsigned char byte) {
     return byte == 127 ? 8 : byte;
+}
+
+TerminalInput decodeTerminalInput(std::string_view bytes, bool restWaitedFor) {
+    TerminalInput input;
+    if (bytes.empty()) return input;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first != 27) {
+        input.consumed = 1;
+        input.keys.push_back(dosCodeOfTerminalByte(first));
+        return input;
+    }
+    // ESC and as much of the sequence as has come, up to its final byte.
+    std::size_t length = 1;
+    for (;;) {
+        if (length > 1 && escapeSequenceComplete(bytes.substr(1, length - 1))) break;
+        if (length > longestEscapeSequence) break;
+        if (bytes.size() > length) {
+            ++length;
+        } else if (restWaitedFor) {
+            break;
+        } else {
+            return input;
+        }
+    }
+    const std::string_view tail = bytes.substr(1, length - 1);
+    input.consumed = length;
+    if (tail.empty()) {
+        input.keys.push_back(27);
+    } else if (cursorPositionReport(tail)) {
+        input.answer = true;
+    } else if (std::optional<int> scan = scanCodeOfEscapeSequence(tail)) {
+        input.keys = {0, *scan};
+    } else if (tail.size() == 1 && tail[0] != '[' && tail[0] != 'O') {
+        input.keys = {27, dosCodeOfTerminalByte(static_cast<unsigned char>(tail[0]))};
+    }
+    return input;
 }
 
 bool cursorPositionReport(std::string_view afterEscape) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct SequenceCase {
@@ -62,6 +65,51 @@ TEST(TerminalKeys, BackspaceByteIsDosBackspace) {
     EXPECT_EQ(dosCodeOfTerminalByte('x'), 'x');
     EXPECT_EQ(dosCodeOfTerminalByte(13), 13);
     EXPECT_EQ(dosCodeOfTerminalByte(0x84), 0x84);
+}
+
+// The decoder over the bytes as they come, one key (or answer) at a time.
+TEST(TerminalKeys, InputDecodesOneKeyAtTheFront) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool restWaitedFor;
+        std::size_t consumed;
+        std::vector<int> keys;
+        bool answer;
+    };
+    const std::string sixteenDigits(16, '1');
+    const Case cases[] = {
+        {"a letter", "ab", false, 1, {'a'}, false},
+        {"Backspace", "\x7f", false, 1, {8}, false},
+        {"Enter", "\r", false, 1, {13}, false},
+        {"lone ESC, rest not yet waited for", "\x1b", false, 0, {}, false},
+        {"lone ESC after the wait: Escape", "\x1b", true, 1, {27}, false},
+        {"arrow", "\x1b[A", false, 3, {0, 72}, false},
+        {"arrow, more behind it", "\x1b[Dx", false, 3, {0, 75}, false},
+        {"F5 of the VT220", "\x1b[15~", false, 5, {0, 63}, false},
+        {"keypad arrow, half come", "\x1bO", false, 0, {}, false},
+        {"F1 of the Linux console, half come", "\x1b[[", false, 0, {}, false},
+        {"F1 of the Linux console", "\x1b[[A", false, 4, {0, 59}, false},
+        {"Alt+x", "\x1bx", false, 2, {27, 'x'}, false},
+        {"Alt+Backspace", "\x1b\x7f", false, 2, {27, 8}, false},
+        {"Escape twice", "\x1b\x1b", false, 2, {27, 27}, false},
+        {"cursor position report", "\x1b[12;40Rq", false, 8, {}, true},
+        {"unknown sequence: no key", "\x1b[99~", false, 5, {}, false},
+        {"CSI cut short after the wait: no key", "\x1b[1", true, 3, {}, false},
+        {"CSI still coming", "\x1b[1", false, 0, {}, false},
+        {"15 bytes past ESC, no final byte: still coming", "\x1b[" + sixteenDigits.substr(2), false, 0, {}, false},
+        {"16 bytes past ESC, no final byte: taken as they are", "\x1b[" + sixteenDigits.substr(1), false, 17, {},
+         false},
+        {"more than 16 bytes past ESC: cut at 16", "\x1b[" + sixteenDigits + "~", false, 17, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalInput input = decodeTerminalInput(c.bytes, c.restWaitedFor);
+        EXPECT_EQ(input.consumed, c.consumed);
+        EXPECT_EQ(input.keys, c.keys);
+        EXPECT_EQ(input.answer, c.answer);
+    }
+    EXPECT_EQ(decodeTerminalInput("", true).consumed, 0u);
 }
 
 }  // namespace
