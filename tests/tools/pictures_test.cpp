@@ -352,6 +352,22 @@ TEST_F(PictureSet, GlowRampColoursIntensitiesOneToTwentyFour) {
     for (size_t i = 2; i <= 24; ++i) EXPECT_GT(luma(p1.map[i]), luma(p1.map[i - 1])) << i;
     EXPECT_GT(p1.map[1] & 255, (p1.map[1] >> 16) & 255) << "dark blue at the bottom";
     EXPECT_EQ(p1.map[24], 0xFFFFFFu) << "white at the top";
+    // Coloured everywhere but the top two: indigo-violet low (red above
+    // green), saturated in the middle, nothing near white below 23.
+    auto channel = [](uint32_t c, int k) { return static_cast<int>((c >> (8 * k)) & 255); };
+    for (size_t i = 1; i <= 22; ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t c = p1.map[i];
+        const int high = std::max({channel(c, 0), channel(c, 1), channel(c, 2)});
+        const int low = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
+        EXPECT_LT(low, 200);
+        if (i <= 20) {
+            EXPECT_GE(high - low, high * 6 / 10) << "saturated";
+        }
+        if (i <= 6) {
+            EXPECT_GT(channel(c, 2), channel(c, 1)) << "violet, not teal";
+        }
+    }
 }
 
 TEST_F(PictureSet, BobsHoldAmountsPeakingInTheCentre) {

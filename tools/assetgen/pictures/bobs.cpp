@@ -1,10 +1,11 @@
 // p1..p5 and o1..o5: the glow bobs and their cores. Their pixels are amounts
 // summed into an intensity buffer (0 adds nothing): glows reach about 7 in
 // the centre with a soft round falloff, cores about 17. p1's colour map is
-// the ramp the show colours the summed intensities 1..24 with: dark blue
-// through blue and cyan to white.
+// the ramp the show colours the summed intensities 1..24 with: indigo and
+// violet, blue, cyan, and white only at the top.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "pictures/families.h"
@@ -28,14 +29,22 @@ std::vector<uint8_t> roundBob(int size, double peak, double power, double squash
 }
 
 std::vector<uint32_t> glowRamp() {
-    const std::vector<Rgb> stops = {hex(0x0A0A40), hex(0x1420A0), hex(0x1E5AE8), hex(0x20B4FF),
-                                    hex(0x50F0FF), hex(0xB8FFFF), hex(0xFFFFFF)};
+    // Key entries, linear in between: indigo to violet at the low end,
+    // saturated blue to cyan in the middle, white only at the top two.
+    const struct {
+        int index;
+        uint32_t rgb;
+    } keys[] = {{1, 0x140838}, {6, 0x5A1CB0}, {11, 0x3438F0}, {16, 0x1E8CFF},
+                {21, 0x40F0FF}, {22, 0xA0FFFF}, {23, 0xF4FFFF}, {24, 0xFFFFFF}};
     std::vector<uint32_t> map(32, 0xFFFFFF);
     map[0] = 0;
-    for (int i = 1; i <= 24; ++i) {
-        const Rgb c = ramp(stops, std::pow((i - 1) / 23.0, 0.85));
-        auto b = [](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0)); };
-        map[static_cast<size_t>(i)] = (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+    for (size_t k = 0; k + 1 < std::size(keys); ++k) {
+        const Rgb a = hex(keys[k].rgb), b = hex(keys[k + 1].rgb);
+        for (int i = keys[k].index; i <= keys[k + 1].index; ++i) {
+            const Rgb c = mix(a, b, static_cast<double>(i - keys[k].index) / (keys[k + 1].index - keys[k].index));
+            auto byte = [](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0)); };
+            map[static_cast<size_t>(i)] = (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+        }
     }
     return map;
 }
