@@ -464,6 +464,54 @@ TEST_F(PictureSet, TilesAndTitleAreFullPictures) {
     }
 }
 
+TEST_F(PictureSet, TunnelWallIsSeamlessWithoutLongSeams) {
+    const Targa& t = picture("fett");
+    ASSERT_EQ(t.width, 256);
+    ASSERT_EQ(t.height, 256);
+    auto luma = [&](int x, int y) {
+        const uint32_t c = t.pixel32((x + 256) % 256, (y + 256) % 256);
+        return 0.3 * ((c >> 16) & 255) + 0.59 * ((c >> 8) & 255) + 0.11 * (c & 255);
+    };
+    // Seamless: the step across the wrap is no larger than a typical step
+    // between neighbouring columns (rows) inside the picture.
+    struct Axis {
+        const char* name;
+        int dx, dy;
+    };
+    for (const Axis& a : {Axis{"across x", 1, 0}, Axis{"across y", 0, 1}}) {
+        SCOPED_TRACE(a.name);
+        auto step = [&](int k) {  // mean difference between line k - 1 and line k
+            double sum = 0;
+            for (int i = 0; i < 256; ++i) {
+                const int x = a.dx ? k : i, y = a.dy ? k : i;
+                sum += std::abs(luma(x, y) - luma(x - a.dx, y - a.dy));
+            }
+            return sum / 256;
+        };
+        std::vector<double> steps;
+        for (int k = 1; k < 256; ++k) steps.push_back(step(k));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(step(0), steps[steps.size() * 9 / 10]);
+    }
+    // No dark seam runs along the tunnel (a row: the same place around it)
+    // and none deep around it (a column): no line's mean brightness dips far
+    // below the lines three away on either side. Smooth light bands pass.
+    std::vector<double> rows(256, 0.0), columns(256, 0.0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            rows[static_cast<size_t>(y)] += luma(x, y) / 256;
+            columns[static_cast<size_t>(x)] += luma(x, y) / 256;
+        }
+    auto dip = [](const std::vector<double>& v, int k) {
+        const double around = (v[static_cast<size_t>((k + 253) % 256)] + v[static_cast<size_t>((k + 3) % 256)]) / 2;
+        return v[static_cast<size_t>(k)] / around;
+    };
+    for (int k = 0; k < 256; ++k) {
+        EXPECT_GT(dip(rows, k), 0.55) << "row " << k;
+        EXPECT_GT(dip(columns, k), 0.3) << "column " << k;
+    }
+}
+
 TEST_F(PictureSet, ParticlesStayBrightAfterDivisionByFour) {
     for (const char* family : {"aa", "ab", "ac"})
         for (int k = 1; k <= 4; ++k) {

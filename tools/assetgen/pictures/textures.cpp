@@ -1,7 +1,8 @@
-// fett, g2 and pal32b. fett is the tunnel wall: 4 x 4 bevelled metal panels,
-// riveted, carrying glowing slots, hexagon mesh, circuitry and vents, and
-// seamless in both directions. g2 is a glossy bubble-gem tile. pal32b is the
-// canvas the show paints over: swatches of the show's colour ramps.
+// fett, g2 and pal32b. fett is the tunnel wall: 8 x 8 softly bevelled metal
+// panels in shifted columns, carrying glowing slots, hexagon mesh,
+// circuitry, vents and lamps, lit in bands, and seamless in both directions.
+// g2 is a glossy bubble-gem tile. pal32b is the canvas the show paints over:
+// swatches of the show's colour ramps.
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +14,8 @@
 namespace {
 
 constexpr int wallSize = 256;
-constexpr int panel = 64;
+constexpr int panel = 32;
+constexpr int panelsAcross = wallSize / panel;
 
 // Distance to the nearest edge of a hexagon grid of the given radius.
 double hexEdge(double x, double y, double r) {
@@ -34,75 +36,103 @@ double hexEdge(double x, double y, double r) {
     return best;
 }
 
+// The wall's panel layout. The texture's x runs along the tunnel and its y
+// around it; each column of panels is shifted around by its own amount so
+// that the seams between panels never line up into long lines, and the
+// panel kinds are shuffled by a hash of the panel's place.
+struct PanelPlace {
+    int column, row;  // panel indices (row after the column's shift)
+    double lx, ly;    // position inside the panel, 0..panel
+};
+
+int columnShift(int column) { return static_cast<int>(hash32(static_cast<uint32_t>(column) * 7919u + 17u) % 4u) * 8; }
+
+PanelPlace placeOf(int x, int y) {
+    const int column = x / panel;
+    const int shifted = (y + columnShift(column)) % wallSize;
+    return {column, shifted / panel, x % panel + 0.5, shifted % panel + 0.5};
+}
+
+int panelKind(int column, int row) {
+    return static_cast<int>(hash2(column, row, 4242u) % 6u);
+}
+
+// Light around the tunnel: two soft bright bands running along it (the
+// wall's y wraps once around), and each panel a little brighter or darker.
+double lightAt(int y, int column, int row) {
+    const double around = y / static_cast<double>(wallSize) * 6.283185307179586;
+    const double bands = 0.78 + 0.6 * std::pow(0.5 + 0.5 * std::cos(2.0 * around - 0.6), 2.0);
+    const double panelLevel = 0.86 + 0.22 * ((hash2(column, row, 77u) & 255u) / 255.0);
+    return bands * panelLevel;
+}
+
 Rgb wallAt(int x, int y) {
-    const int px = x / panel, py = y / panel;
-    const double lx = x % panel + 0.5, ly = y % panel + 0.5;
-    const int kind = (px + 2 * py + (py >> 1)) % 4;
+    const PanelPlace at = placeOf(x, y);
+    const double lx = at.lx, ly = at.ly;
+    const int kind = panelKind(at.column, at.row);
     // Brushed metal: noise stretched along x, tiling over the whole wall.
     const double grain = fbm(x / 64.0, y / 4.0, 3, 4, 301u) * 0.5 + fbm(x / 32.0, y / 32.0, 2, 8, 302u) * 0.5;
-    Rgb c = mix(hex(0x2A2456), hex(0x4A3C7A), 0.5 + 0.5 * grain);
-    // Bevelled panel edges: lit top and left, dark bottom and right, a groove.
+    Rgb c = mix(hex(0x2E285E), hex(0x4A3E7E), 0.5 + 0.5 * grain);
+    // Soft bevel: a lit lip on the upper and left edges, a shaded one on the
+    // lower and right, and a shallow seam that is dark purple, not black.
     const double edge = std::min({lx, ly, panel - lx, panel - ly});
-    if (edge < 1.2)
-        c = hex(0x0A0618);
-    else if (edge < 4) {
-        const bool lit = (ly < 4 && lx < panel - ly) || (lx < 4 && ly < panel - lx);
-        c = lit ? c * 1.6 + hex(0x201840) : c * 0.55;
-    }
-    // Rivets in the corners.
-    for (double cx : {8.0, panel - 8.0})
-        for (double cy : {8.0, panel - 8.0}) {
-            const double d = std::hypot(lx - cx, ly - cy);
-            if (d < 3.2) {
-                const Vec3 n = normalize({(lx - cx) / 3.2, (ly - cy) / 3.2, 0.8});
-                const double l = std::max(dot(n, normalize({-0.5, -0.6, 0.6})), 0.0);
-                c = mix(hex(0x302850), hex(0xE0D8FF), l);
-                if (d > 2.6) c = hex(0x100820);
-            }
-        }
-    if (edge < 5) return c;
-    const double ix = lx - 32, iy = ly - 32;
+    const double lip = 1.0 - smoothstep(0.8, 3.0, edge);
+    const bool upperLeft = std::min(lx, ly) <= std::min(panel - lx, panel - ly);
+    c = upperLeft ? mix(c, c * 1.45 + hex(0x140E30), lip) : mix(c, c * 0.6, lip);
+    if (edge < 0.9) c = mix(hex(0x1A1236), c, edge / 0.9 * 0.5);
+    const double ix = lx - panel * 0.5, iy = ly - panel * 0.5;
+    const double inner = sdRoundBox({ix, iy}, {0, 0}, panel * 0.5 - 4, panel * 0.5 - 4, 2.5);
     switch (kind) {
-        case 0: {  // a glowing slot across the panel
-            const double slot = sdRoundBox({ix, iy}, {0, 0}, 20, 3, 3);
-            if (slot < 0) c = mix(hex(0xFFFFFF), hex(0x30E0FF), clamp01(-slot / 3.0 + 0.2));
-            else c = c + hex(0x30C8FF) * (std::exp(-slot / 4.0) * 0.7);
+        case 0: {  // a glowing slot along the tunnel with a soft halo
+            const double slot = sdRoundBox({ix, iy}, {0, 0}, 10, 1.6, 1.6);
+            if (slot < 0) c = mix(hex(0xC8FFFF), hex(0x30D0FF), clamp01(-slot / 1.6));
+            else c = c + hex(0x2AB8FF) * (std::exp(-slot / 3.0) * 0.55);
             break;
         }
-        case 1: {  // hexagon mesh with pink glowing seams
-            const double e = hexEdge(lx, ly, 7.0);
-            const double inner = sdRoundBox({ix, iy}, {0, 0}, 24, 24, 4);
+        case 1: {  // hexagon mesh with pink glowing seams in a recess
             if (inner < 0) {
+                const double e = hexEdge(lx + at.column * 3.0, ly, 4.0);
+                c = c * 0.62 + hex(0xFF3C9C) * (std::exp(-e / 0.7) * 0.75 * smoothstep(0.0, 2.0, -inner));
+            }
+            break;
+        }
+        case 2: {  // circuitry: traces on a 6-texel grid with pads, softly glowing
+            if (inner < 0) {
+                const double gridX = lx - 4, gridY = ly - 4;
+                const int gx = static_cast<int>(gridX) / 6, gy = static_cast<int>(gridY) / 6;
+                const uint32_t h = hash2(gx + at.column * 8, gy + at.row * 8, 991u);
+                const double fx = std::fmod(gridX, 6.0) - 3, fy = std::fmod(gridY, 6.0) - 3;
+                double d = 1e9;
+                if (h & 1) d = std::min(d, std::abs(fy));
+                if (h & 2) d = std::min(d, std::abs(fx));
+                if ((h & 12) == 12) d = std::min(d, std::hypot(fx, fy) - 1.3);
                 c = c * 0.6;
-                c = c + hex(0xFF3C9C) * (std::exp(-e / 0.9) * 0.9);
+                if (d < 0.7) c = mix(hex(0x90FFF0), hex(0x20B0FF), smoothstep(0.0, 0.7, d));
+                else c = c + hex(0x20A8F0) * (std::exp(-(d - 0.7) / 1.1) * 0.45);
             }
             break;
         }
-        case 2: {  // circuitry: traces on an 8-pixel grid with pads
-            const int gx = static_cast<int>(lx) / 8, gy = static_cast<int>(ly) / 8;
-            const uint32_t h = hash2(gx + px * 8, gy + py * 8, 991u);
-            const double fx = std::fmod(lx, 8.0) - 4, fy = std::fmod(ly, 8.0) - 4;
-            double d = 1e9;
-            if (h & 1) d = std::min(d, std::abs(fy));        // horizontal trace
-            if (h & 2) d = std::min(d, std::abs(fx));        // vertical trace
-            if ((h & 12) == 12) d = std::min(d, std::hypot(fx, fy) - 1.6);  // pad
-            if (gx > 0 && gy > 0 && gx < 7 && gy < 7) {
-                c = c * 0.55;
-                if (d < 0.9) c = mix(hex(0x80FFF0), hex(0x20B0FF), clamp01(d));
-                else c = c + hex(0x20C0FF) * (std::exp(-(d - 0.9) / 1.2) * 0.45);
+        case 3: {  // vent grille: slits along the tunnel, orange light behind
+            if (inner < 0) {
+                const double s = std::fmod(ly - 4.0 + 64.0, 4.0);
+                const double slit = std::sin(s / 4.0 * 3.141592653589793);
+                const Rgb hot = mix(hex(0xFF9A30), hex(0xFF3C70), clamp01((iy + 12) / 24));
+                c = mix(c * 0.55, hot, slit * slit * smoothstep(0.0, 1.5, -inner));
             }
             break;
         }
-        default: {  // vent grille: horizontal slits with orange light behind
-            if (std::abs(ix) < 22 && std::abs(iy) < 22) {
-                const double s = std::fmod(ly - 10 + 0.0, 6.0);
-                if (s < 3) c = mix(hex(0xFF8A30), hex(0xFF3C70), clamp01((iy + 22) / 44)) * (0.6 + 0.4 * std::sin(s));
-                else c = c * 0.7;
-            }
+        case 4: {  // a round lamp, lit from inside, in a dark ring
+            const double d = std::hypot(ix, iy);
+            const double glow = std::exp(-d * d / 30.0);
+            c = mix(c, hex(0x0E0A24), smoothstep(7.5, 6.5, d) * smoothstep(4.5, 5.5, d));
+            c = c + hex(0xB070FF) * (glow * 0.9);
             break;
         }
+        default:  // a plain panel with two soft grooves across
+            c = c * (1.0 - 0.35 * std::exp(-std::pow((std::abs(iy) - 6.0) / 1.0, 2.0)));
+            break;
     }
-    return c;
+    return c * lightAt(y, at.column, at.row);
 }
 
 void paintWall(PictureList& out) {
