@@ -6,7 +6,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan test-fuzz bench fuzz clean
+.PHONY: all deps build run test test-release test-asan test-fuzz test-web web-capture bench fuzz clean
 
 all: build
 
@@ -31,6 +31,18 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The WebAssembly build (Debian's emscripten). libopenmpt is compiled for it
+# once, into $(WEB_BUILD), by the configure step. The capture tool for
+# Node.js must trace and sound exactly as the native one over the whole show.
+WEB_BUILD := build-web
+
+web-capture: deps
+	JOBS=$(JOBS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target demo-capture
+
+test-web: build web-capture
+	scripts/test-web-capture.sh $(BUILD) $(WEB_BUILD)
+
 # The Targa reader under libFuzzer with AddressSanitizer and UBSan, built with
 # clang directly; `make fuzz` runs it FUZZ_SECONDS, `make test` briefly.
 FUZZ_BUILD := build-fuzz
@@ -54,4 +66,4 @@ bench: build
 	cd $(BUILD)/show && ../show_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -135,6 +135,12 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, const char* const* a
             return std::nullopt;
         }
     }
+#if defined(__EMSCRIPTEN__)
+    if (!options.videoPath.empty() || !options.framesDir.empty()) {
+        error = "--out and --frames are not available in the WebAssembly build";
+        return std::nullopt;
+    }
+#endif
     if (!options.videoPath.empty()) {
         std::string ext = std::filesystem::path(options.videoPath).extension().string();
         if (ext != ".mp4" && ext != ".mkv") {

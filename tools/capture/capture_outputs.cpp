@@ -3,7 +3,9 @@
 #include "capture_outputs.h"
 
 #include <fcntl.h>
+#if !defined(__EMSCRIPTEN__)
 #include <png.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,12 +90,14 @@ std::string lastLogLine(const std::string& logPath) {
     return last.empty() ? "" : ": " + last;
 }
 
+#if !defined(__EMSCRIPTEN__)
 // libpng's errors end the picture quietly: the capture words its own one.
 void pngFailed(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
 void pngWarning(png_structp, png_const_charp) {}
+#endif
 
 std::string containerOf(const std::string& path) {
     return fs::path(path).extension() == ".mkv" ? "matroska" : "mp4";
@@ -190,6 +194,14 @@ void OutputFile::discard() {
     name.discard();
 }
 
+#if defined(__EMSCRIPTEN__)
+// The WebAssembly build (run under Node.js for the trace and the sound) has
+// no libpng; its option parser refuses --frames.
+bool writePng(const std::string& path, const uint32_t*, std::string& error) {
+    error = "cannot write " + path + ": no PNG writer in the WebAssembly build";
+    return false;
+}
+#else
 bool writePng(const std::string& path, const uint32_t* picture, std::string& error) {
     PendingName name(path);
     std::FILE* file = std::fopen(name.writtenPath().c_str(), "wb");
@@ -233,6 +245,7 @@ bool writePng(const std::string& path, const uint32_t* picture, std::string& err
     }
     return name.commit(error);
 }
+#endif
 
 bool WavWriter::open(int sampleRate, int channelCount, std::string& error) {
     rate = sampleRate;
