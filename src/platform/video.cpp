@@ -2,6 +2,7 @@
 // colour registers, and the display calls the show makes.
 #include "platform/video.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -117,10 +118,11 @@ void displayPicture(uint32_t* out) {
 void displayPictureOf(const DisplayMemory& memory, uint32_t* out) {
     constexpr int pixels = displayWidth * displayHeight;
     if (memory.mode == DisplayMode::trueColour) {
-        for (int i = 0; i < pixels; ++i) {
-            const uint8_t* p = memory.linear + 4 * i;
-            out[i] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-        }
+        // Blue, green, red, spare in memory is, read as a little-endian
+        // word, 0x00RRGGBB once the spare byte is cleared.
+        static_assert(std::endian::native == std::endian::little);
+        std::memcpy(out, memory.linear, sizeof(uint32_t) * pixels);
+        for (int i = 0; i < pixels; ++i) out[i] &= 0x00FFFFFFu;
     } else if (memory.mode == DisplayMode::vga) {
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {

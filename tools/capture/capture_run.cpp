@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "capture.h"
 #include "capture_outputs.h"
+#include "refresh_queue.h"
 #include "platform/program.h"
 #include "platform/video.h"
 #include "platform/virtual/picture_hash.h"
@@ -115,25 +117,31 @@ public:
             soundPath = wavPath;
             wav = std::make_unique<WavWriter>(wavPath);
         }
+        if (trace || video || !options.framesDir.empty()) {
+            queue = std::make_unique<RefreshQueue>(4, displayWidth * displayHeight);
+            writer = std::thread([this] { writeRefreshes(); });
+        }
         return true;
     }
 
-    bool refresh(uint32_t number, const uint32_t* picture) {
+    ~CaptureOutputs() { stopWriter(); }
+    CaptureOutputs(const CaptureOutputs&) = delete;
+    CaptureOutputs& operator=(const CaptureOutputs&) = delete;
+
+    // On the show's thread: the refresh just shown, handed to the writer.
+    bool refresh(uint32_t number) {
         ++refreshes;
-        if (trace) {
-            char line[96];
-            int length = std::snprintf(line, sizeof line, "%u,%d,%d,%d,%d,%016llx\n", number, runningPart,
-                                       refreshCount.load(), musicPosition.load(), musicRow.load(),
-                                       static_cast<unsigned long long>(hashPicture(picture)));
-            if (!trace->write(line, static_cast<std::size_t>(length), error)) return false;
-        }
-        if (!options.framesDir.empty() && number >= options.from && number <= options.to &&
-            (number - options.from) % options.every == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/%06u.png", number);
-            if (!writePng(options.framesDir + name, picture, error)) return false;
-        }
-        return !video || video->write(picture, error);
+        if (writerFailed.load()) return false;
+        if (!queue) return true;
+        ShownRefresh& slot = queue->slotToFill();
+        slot.number = number;
+        slot.part = runningPart;
+        slot.refreshCount = refreshCount.load();
+        slot.position = musicPosition.load();
+        slot.row = musicRow.load();
+        displayPicture(slot.picture.data());
+        queue->handOver();
+        return true;
     }
 
     bool audio(const int16_t* samples, std::size_t frames, int channels, int rate) {
@@ -142,9 +150,24 @@ public:
         return wav->write(samples, frames, error);
     }
 
+    // Waits for the writer to write what it was handed; false (with the
+    // reason in error) when a write failed.
+    bool stopWriter() {
+        if (writer.joinable()) {
+            queue->close();
+            writer.join();
+        }
+        if (writerFailed.load()) {
+            error = writerError;
+            return false;
+        }
+        return true;
+    }
+
     // Finishes every output; a video only when the show ran to its end or
     // was interrupted, and something was shown. False with the reason.
     bool finish(bool makeVideo) {
+        if (!stopWriter()) return false;
         if (trace && !trace->commit(error)) return false;
         bool soundWritten = wav && wav->isOpen();
         if (soundWritten && !wav->finish(error)) return false;
@@ -161,6 +184,34 @@ public:
     bool videoDropped = false;  // --out asked for, but the show showed nothing worth it
 
 private:
+    // The writer's thread: every refresh handed over, in order; after a
+    // failed write the rest are passed over.
+    void writeRefreshes() {
+        while (const ShownRefresh* shown = queue->next()) {
+            if (!writerFailed.load() && !writeRefresh(*shown)) writerFailed.store(true);
+            queue->release();
+        }
+    }
+
+    bool writeRefresh(const ShownRefresh& shown) {
+        const uint32_t* picture = shown.picture.data();
+        uint32_t number = shown.number;
+        if (trace) {
+            char line[96];
+            int length = std::snprintf(line, sizeof line, "%u,%d,%d,%d,%d,%016llx\n", number, shown.part,
+                                       shown.refreshCount, shown.position, shown.row,
+                                       static_cast<unsigned long long>(hashPicture(picture)));
+            if (!trace->write(line, static_cast<std::size_t>(length), writerError)) return false;
+        }
+        if (!options.framesDir.empty() && number >= options.from && number <= options.to &&
+            (number - options.from) % options.every == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%06u.png", number);
+            if (!writePng(options.framesDir + name, picture, writerError)) return false;
+        }
+        return !video || video->write(picture, writerError);
+    }
+
     const CaptureOptions& options;
     TemporaryFolder temporaryFolder;
     std::unique_ptr<OutputFile> trace;
@@ -168,6 +219,10 @@ private:
     std::unique_ptr<VideoWriter> video;
     std::string soundPath;
     uint32_t refreshes = 0;
+    std::unique_ptr<RefreshQueue> queue;
+    std::string writerError;
+    std::atomic<bool> writerFailed{false};
+    std::thread writer;  // last: it uses everything above
 };
 
 VirtualMachineOptions machineOptionsOf(const CaptureOptions& options) {
@@ -192,7 +247,6 @@ struct ShowEnd {
 ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs) {
     VirtualMachine machine(machineOptionsOf(options));
     ShowEnd end;
-    std::vector<uint32_t> picture(displayWidth * displayHeight);
     machine.onText = [](int stream, std::string_view text) {
         std::FILE* out = stream == 2 ? stderr : stdout;
         std::fwrite(text.data(), 1, text.size(), out);
@@ -202,8 +256,7 @@ ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs) {
     // pass refreshes: they are not recorded.
     machine.onRefresh = [&](uint32_t refresh, const DisplayMemory&) {
         if (end.writeFailed || end.interrupted) return;
-        displayPicture(picture.data());
-        if (!outputs.refresh(refresh, picture.data())) {
+        if (!outputs.refresh(refresh)) {
             end.writeFailed = true;
             endProgram(2);
         }
@@ -240,7 +293,9 @@ int runCapture(const CaptureOptions& options) {
         return 2;
     }
     ShowEnd end = playShow(options, outputs);
-    if (end.writeFailed) {
+    // The writer's failure, if any, is the one reported.
+    bool written = outputs.stopWriter() && !end.writeFailed;
+    if (!written) {
         std::fprintf(stderr, "demo-capture: %s\n", outputs.error.c_str());
         return 2;
     }
