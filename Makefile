@@ -6,7 +6,8 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-release test-asan test-fuzz test-web web-capture bench fuzz clean
+.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web web-capture \
+  bench fuzz clean
 
 all: build
 
@@ -20,16 +21,24 @@ build: deps
 run: build
 	cd $(BUILD)/show && ../demo $(ARGS)
 
-test: test-release test-fuzz test-asan
+test: test-release test-fuzz test-asan test-traces
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: deps
+build-sanitized: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DBUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: build-sanitized
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Every build gives the same pictures: the whole show's trace from the Release
+# build and from the sanitizer build, hash for hash. A further build (the web
+# one) joins by adding its folder or its trace file to the list.
+test-traces: build build-sanitized
+	scripts/same-traces.sh $(BUILD) $(ASAN_BUILD)
 
 # The WebAssembly build (Debian's emscripten). libopenmpt is compiled for it
 # once, into $(WEB_BUILD), by the configure step. The capture tool for

@@ -171,4 +171,32 @@ TEST(TransformPoint, UsesColumnsZeroToTwoAndIgnoresColumnThree) {
     EXPECT_FLOAT_EQ(p.z, 0.125f - 2 + 27 + 30);
 }
 
+TEST(TransformPoint, RoundsEveryColumnAfterEachAddition) {
+    // In each column, 2^24 + 1 rounds to 2^24 (ties to even), and adding the
+    // next 1 rounds back to 2^24; a column that kept the first sum in double
+    // would give 2^24 + 2, which is representable. The translation row then
+    // moves it by a value small enough to show any such slip.
+    struct Case {
+        Point3d point;
+        float rows[4];   // m[0][j], m[1][j], m[2][j], m[3][j] for every column j
+        float expected;
+    };
+    const Case cases[] = {
+        {Point3d(1, 1, 1), {16777216.0f, 1, 1, 0}, 16777216.0f},
+        {Point3d(1, 1, 1), {16777216.0f, 1, 1, -16777216.0f}, 0.0f},
+        {Point3d(-1, 1, -1), {16777216.0f, -1, 1, 4}, -16777212.0f},
+        {Point3d(0.5f, 0.25f, 0.25f), {33554432.0f, 4, 4, 0}, 16777216.0f},
+    };
+    for (const Case& c : cases) {
+        Matrix4d m;
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 4; ++i) m[i][j] = j == 3 ? (i == 3 ? 1.0f : 0.0f) : c.rows[i];
+        }
+        const Point3d p = transformPoint(c.point, m);
+        EXPECT_EQ(p.x, c.expected) << c.expected;
+        EXPECT_EQ(p.y, c.expected) << c.expected;
+        EXPECT_EQ(p.z, c.expected) << c.expected;
+    }
+}
+
 }  // namespace
