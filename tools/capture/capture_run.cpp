@@ -26,6 +26,14 @@ namespace {
 
 std::atomic<int> caughtSignal{0};
 
+// The WebAssembly build has no threads: it writes each refresh on the show's
+// thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool writerThreads = false;
+#else
+constexpr bool writerThreads = true;
+#endif
+
 void noteSignal(int number) {
     caughtSignal.store(number);
 }
@@ -118,8 +126,8 @@ public:
             wav = std::make_unique<WavWriter>(wavPath);
         }
         if (trace || video || !options.framesDir.empty()) {
-            queue = std::make_unique<RefreshQueue>(4, displayWidth * displayHeight);
-            writer = std::thread([this] { writeRefreshes(); });
+            queue = std::make_unique<RefreshQueue>(writerThreads ? 4 : 1, displayWidth * displayHeight);
+            if (writerThreads) writer = std::thread([this] { writeRefreshes(); });
         }
         return true;
     }
@@ -140,6 +148,11 @@ public:
         slot.position = musicPosition.load();
         slot.row = musicRow.load();
         displayPicture(slot.picture.data());
+        if (!writerThreads) {
+            if (writeRefresh(slot)) return true;
+            writerFailed.store(true);
+            return false;
+        }
         queue->handOver();
         return true;
     }
