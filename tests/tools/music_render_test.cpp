@@ -78,6 +78,29 @@ TEST(MusicRender, PeakBelowFullScaleWithoutClipping) {
     EXPECT_GT(r.peak, 0.3) << "far too quiet";
 }
 
+TEST(MusicRender, DynamicsFollowTheStory) {
+    // RMS over orders: the intro and the dreamy section sit well below the
+    // grooves, and the finale is the loudest stretch, clearly above the
+    // first groove.
+    const Rendering& r = rendering();
+    auto level = [&](int first, int last) {
+        double energy = 0.0;
+        long frames = 0;
+        for (int order = first; order <= last; ++order) {
+            energy += r.energyPerOrder[static_cast<std::size_t>(order)];
+            frames += r.framesPerOrder[static_cast<std::size_t>(order)];
+        }
+        return 20.0 * std::log10(rms(energy, frames));
+    };
+    const double intro = level(0, 0), groove = level(2, 4), dreamy = level(8, 9), drop = level(12, 12),
+                 finale = level(19, 22);
+    EXPECT_LT(intro, groove - 3.0);
+    EXPECT_LT(dreamy, groove - 1.5);
+    EXPECT_GT(drop, groove);
+    EXPECT_GT(finale, groove + 2.5);
+    for (int order = 0; order < 19; ++order) EXPECT_LT(level(order, order), finale) << "order " << order;
+}
+
 TEST(MusicRender, ReachesOrder24Row62At191Point76Seconds) {
     const Rendering& r = rendering();
     // 24 x 64 + 62 = 1598 rows of 0.12 s.

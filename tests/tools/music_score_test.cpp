@@ -108,6 +108,16 @@ TEST(MusicScore, DrumLevelsAndEcho) {
     EXPECT_EQ(repeated.effect, fxPanning);
     EXPECT_EQ(repeated.param, 0xC0);
     EXPECT_EQ(s.cell(at(1, 5), chEcho).note, xmKeyOff);
+    // Ping-pong: the next repeat answers from the other side.
+    s.note(at(1, 8), chLead, 72, sound::lead, 40);
+    s.echo(at(1, 8), at(1, 9), chLead, chEcho, 3, 0.5, 0xC0);
+    EXPECT_EQ(s.cell(at(1, 11), chEcho).note, xm(72));
+    EXPECT_EQ(s.cell(at(1, 11), chEcho).param, 0xC0);  // a new echo call starts on the given side
+    s.note(at(2, 0), chLead, 69, sound::lead, 40);
+    s.note(at(2, 4), chLead, 71, sound::lead, 40);
+    s.echo(at(2, 0), at(2, 8), chLead, chEcho, 3, 0.5, 0xC0);
+    EXPECT_EQ(s.cell(at(2, 3), chEcho).param, 0xC0);
+    EXPECT_EQ(s.cell(at(2, 7), chEcho).param, 0x3F);
 }
 
 }  // namespace

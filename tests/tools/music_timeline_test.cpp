@@ -94,6 +94,17 @@ TEST_F(Timeline, DrumNoteOnEveryAccentRow) {
     }
 }
 
+TEST_F(Timeline, PlaneJumpsHaveAPickupBeforeTheClap) {
+    // In orders 6 and 7 the plane jumps on rows 3, 11, 19...: a drum other
+    // than the clap plays there, and the clap follows on the next row.
+    for (int order : {6, 7}) {
+        for (int row = 3; row < 64; row += 8) {
+            EXPECT_TRUE(playsAny(order, row, {"tom", "rim", "snare", "hat"})) << "no pickup at " << order << "/" << row;
+            EXPECT_TRUE(playsAny(order, row + 1, {"clap"})) << "no clap at " << order << "/" << row + 1;
+        }
+    }
+}
+
 TEST_F(Timeline, GroovesKeepKickAndBackbeat) {
     // Kick on rows 0, 8, 16..., snare or clap on rows 4, 12, 20... wherever a
     // groove plays; the drop and the mid-section's beat start on row 8.

@@ -9,6 +9,7 @@ XmModule composeSong() {
     writeOpening(score);
     writeMiddle(score);
     writeClosing(score);
+    mixDown(score);
 
     XmModule module;
     module.name = "zumtrack";

@@ -12,5 +12,8 @@ void writeMiddle(Score& score);
 // Orders 15-24: melodic mid-section, finale, final chord and silence.
 void writeClosing(Score& score);
 
+// Pans hats and plucks and sets the level of every channel and section.
+void mixDown(Score& score);
+
 // The whole module: 25 orders, speed 6, 125 BPM, every instrument.
 XmModule composeSong();

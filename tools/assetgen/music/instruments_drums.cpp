@@ -143,7 +143,7 @@ XmInstrument makeCrash() {
     instrument.sample.data = toPcm16(signal, 0.9);
     instrument.sample.loopStart = static_cast<uint32_t>(attack);
     instrument.sample.loopLength = static_cast<uint32_t>(loop);
-    instrument.sample.panning = 112;
+    instrument.sample.panning = 150;
     tuneUnpitched(instrument.sample, rate);
     // The loop only sustains the wash; the envelope lets it die in about three seconds.
     instrument.volumeEnvelope.points = {{0, 64}, {12, 46}, {40, 26}, {80, 12}, {120, 5}, {160, 0}};
@@ -163,7 +163,7 @@ XmInstrument makeRim() {
                             0.6 * std::sin(2.0 * pi * 815.0 * t) * std::exp(-t / 0.015);
         signal[static_cast<std::size_t>(n)] = tone + click.process(noise.next()) * std::exp(-t / 0.005) * 1.5;
     }
-    return oneShot("rim", signal, rate, 0.85, 96);
+    return oneShot("rim", signal, rate, 0.85, 88);
 }
 
 XmInstrument makeTom() {
@@ -180,7 +180,7 @@ XmInstrument makeTom() {
         const double hit = thump.process(noise.next()) * std::exp(-t / 0.012) * 0.5;
         signal[static_cast<std::size_t>(n)] = softClip((body + hit) * std::min(1.0, t / 0.001), 1.3);
     }
-    return oneShot("tom", signal, rate, 0.92, 80);
+    return oneShot("tom", signal, rate, 0.92, 104);
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ std::vector<XmInstrument> makeDrums() {
             makeSnare(),
             makeClap(),
             oneShot("closed hat", hatSignal(0.09, 0.02, 0xC105), rateHigh, 0.8, 156),
-            oneShot("open hat", hatSignal(0.42, 0.14, 0x0BE7), rateHigh, 0.8, 150),
+            oneShot("open hat", hatSignal(0.42, 0.14, 0x0BE7), rateHigh, 0.8, 72),
             makeCrash(),
             makeRim(),
             makeTom()};

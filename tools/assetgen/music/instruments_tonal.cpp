@@ -16,10 +16,21 @@ int samplesFor(double rate, double seconds) { return static_cast<int>(std::lroun
 
 double saw(int harmonic) { return 1.0 / harmonic; }
 
+// Waveshapes the signal through tanh with the given drive, relative to its
+// peak; memoryless, so a loop that joined before still joins.
+void saturate(std::vector<double>& signal, double drive) {
+    double maximum = 0.0;
+    for (double v : signal) maximum = std::max(maximum, std::fabs(v));
+    if (maximum == 0.0) return;
+    for (double& v : signal) v = std::tanh(drive * v / maximum);
+}
+
 // Renders the tone, fades its first samples in (a note never starts with
 // a step) and makes it a looped sample tuned to its strongest voice.
-XmInstrument looped(const std::string& name, const ToneSpec& spec, double peak, uint8_t panning) {
+XmInstrument looped(const std::string& name, const ToneSpec& spec, double peak, uint8_t panning,
+                    double saturation = 0.0) {
     std::vector<double> signal = renderTone(spec);
+    if (saturation > 0.0) saturate(signal, saturation);
     fadeIn(signal, std::min(spec.attackLength, 32));
     XmInstrument instrument;
     instrument.name = name;
@@ -72,7 +83,9 @@ XmInstrument makePad(const std::string& name, const std::vector<ToneVoice>& voic
     spec.maxFrequency = 6000;
     spec.phaseSeed = seed;
     spec.amplitude = [](int h, double f, double) { return saw(h) * lowPassGain(f, 1700.0); };
-    XmInstrument instrument = looped(name, spec, 0.9, 128);
+    // Gentle saturation: the rare moments when the voices line up are
+    // rounded off, so the pad carries more level under the same peak.
+    XmInstrument instrument = looped(name, spec, 0.9, 128, 1.5);
     instrument.sample.finetune = static_cast<int8_t>(instrument.sample.finetune + sharpen);
     instrument.volumeEnvelope.points = {{0, 0}, {18, 44}, {40, 64}, {90, 0}};
     instrument.volumeEnvelope.sustain = 2;
@@ -130,11 +143,12 @@ XmInstrument makePluck() {
     spec.voices = {{128, 1.0}, {129, 0.6}};
     spec.maxFrequency = 7000;
     spec.phaseSeed = 0x91C;
+    spec.coherentPhases = true;
     spec.amplitude = [](int h, double f, double t) {
         const double cutoff = 650.0 + 4800.0 * std::exp(-t / 0.045);
         return saw(h) * (h % 2 == 1 ? 1.0 : 0.7) * lowPassGain(f, cutoff);
     };
-    XmInstrument instrument = looped("pluck", spec, 0.9, 84);
+    XmInstrument instrument = looped("pluck", spec, 0.9, 72);
     instrument.volumeEnvelope.points = {{0, 64}, {6, 40}, {25, 16}, {60, 5}, {100, 0}};
     return instrument;
 }
@@ -149,10 +163,11 @@ XmInstrument makeLead() {
     spec.voices = {{159, 0.7}, {160, 1.0}, {161, 0.7}};
     spec.maxFrequency = 11000;
     spec.phaseSeed = 0x1EAD;
+    spec.coherentPhases = true;
     spec.amplitude = [](int h, double f, double) {
         return saw(h) * (h % 2 == 1 ? 1.3 : 1.0) * lowPassGain(f, 4200.0);
     };
-    XmInstrument instrument = looped("lead", spec, 0.9, 128);
+    XmInstrument instrument = looped("lead", spec, 0.9, 128, 1.2);
     instrument.volumeEnvelope.points = {{0, 0}, {2, 64}, {12, 52}, {22, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -211,7 +226,7 @@ XmInstrument makeBell() {
             default: return 0.0;
         }
     };
-    XmInstrument instrument = looped("bell", spec, 0.9, 176);
+    XmInstrument instrument = looped("bell", spec, 0.9, 184);
     instrument.volumeEnvelope.points = {{0, 64}, {8, 46}, {30, 26}, {80, 10}, {150, 0}};
     return instrument;
 }

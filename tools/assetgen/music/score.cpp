@@ -21,8 +21,8 @@ int scaled(int maxVolume, int level) { return static_cast<int>(std::lround(maxVo
 
 // Each voice and its pair sit on opposite sides, the three pairs spread
 // from left to right.
-constexpr uint8_t padPanning[3] = {0x38, 0xC8, 0x60};
-constexpr uint8_t pairPanning[3] = {0xC8, 0x38, 0xA0};
+constexpr uint8_t padPanning[3] = {0x48, 0xB8, 0x68};
+constexpr uint8_t pairPanning[3] = {0xB8, 0x48, 0x98};
 
 }  // namespace
 
@@ -233,6 +233,7 @@ void Score::arpeggio(int from, int to, int channel, int instrument, std::string_
 }
 
 void Score::echo(int from, int to, int source, int target, int delay, double scale, int panning) {
+    int repeats = 0;
     for (int t = from; t < to && t + delay < songRows; ++t) {
         const XmCell src = cell(t, source);
         XmCell& dst = cell(t + delay, target);
@@ -250,9 +251,11 @@ void Score::echo(int from, int to, int source, int target, int delay, double sca
                 dst.effect = src.effect;
                 dst.param = src.param;
             } else if (src.instrument != 0) {
+                // Ping-pong: every other repeat on the opposite side.
                 dst.effect = fxPanning;
-                dst.param = static_cast<uint8_t>(panning);
+                dst.param = static_cast<uint8_t>(repeats % 2 == 0 ? panning : 0xFF - panning);
             }
+            ++repeats;
         } else {
             if (src.volume >= 0x10 && src.volume <= 0x50) dst.volume = scaledVolume(src.volume);
             if (src.effect == fxTonePorta || src.effect == fxVibrato || src.effect == fxVolumeSlide) {

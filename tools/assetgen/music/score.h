@@ -110,7 +110,7 @@ public:
     // same an octave up, '-' key-off, '.' nothing; transposed by `shift`.
     void arpeggio(int from, int to, int channel, int instrument, std::string_view steps, int shift, int volume);
     // Copies a channel's notes `delay` rows later into another channel, at
-    // `scale` of their volume and with the given panning.
+    // `scale` of their volume, panned to `panning` and its mirror in turn.
     void echo(int from, int to, int source, int target, int delay, double scale, int panning);
 
     // The MIDI note sounding on a channel just before `time` (-1 after a

@@ -28,7 +28,7 @@ void writeMelodic(Score& s) {
     s.arpeggio(at(15, 0), at(16, 8), chBell, bell, "0.1.2.3.2.1.2.3.", 0, 14);
     s.melody(at(15, 0), chLead, lead, 34, themeB1);
     s.melody(at(16, 0), chLead, lead, 38, themeB2);
-    s.echo(at(15, 0), at(17, 0), chLead, chEcho, 3, 0.45, 0xC8);
+    s.echo(at(15, 0), at(17, 0), chLead, chEcho, 3, 0.45, 0xD0);
     s.drums(at(16, 0), at(16, 8), chSnare, snare, "9", 30);
     s.ramp(at(16, 0), at(16, 7), chSnare, 6, 34);
 
@@ -65,7 +65,7 @@ void writeBridge(Score& s) {
     s.melody(at(17, 0), chLead, lead, 40, themeC);
     s.melody(at(18, 0), chLead, lead, 38, "A5:6 G5:2 F5:4 C5:4 B5:6 A5:2 G5:4 D5:4 E5v:16 -:1");
     for (int r = 36; r < 48; ++r) s.volumeCommand(at(18, r), chLead, 0x82);  // fine slide down
-    s.echo(at(17, 0), at(18, 52), chLead, chEcho, 3, 0.45, 0xC8);
+    s.echo(at(17, 0), at(18, 52), chLead, chEcho, 3, 0.45, 0xD0);
     s.drums(at(18, 48), at(19, 0), chKick, kick, "9...", 58);
     s.drums(at(18, 48), at(19, 0), chSnare, snare, "9", 50);
     s.ramp(at(18, 48), at(18, 63), chSnare, 10, 56);
@@ -86,15 +86,15 @@ void writeFinale(Score& s) {
     s.note(at(20, 44), chCrash, 60, crash, 40);
     s.note(at(20, 52), chCrash, 60, crash, 40);
     s.pads(from, to, 14);
-    s.drums(from, to, chKick, kick, "9...", 62);
-    s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 50);
-    s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 52);
-    s.drums(at(19, 56), at(20, 0), chSnare, snare, "....9.56", 50);
-    s.drums(at(20, 56), at(21, 0), chSnare, snare, "....9.6.", 50);
+    s.drums(from, to, chKick, kick, "9...7...", 62);
+    s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 40);
+    s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 44);
+    s.drums(at(19, 56), at(20, 0), chSnare, snare, "....9.56", 42);
+    s.drums(at(20, 56), at(21, 0), chSnare, snare, "....9.6.", 42);
     s.note(at(21, 58), chPerc, 60, tom, 44);
     s.note(at(21, 62), chPerc, 55, tom, 46);
     s.drums(from, to, chPerc, clap, "....9.......9...", 40);
-    s.drums(from, to, chHats, closedHat, "8494849484948496", 44);
+    s.drums(from, to, chHats, closedHat, "8494549484945496", 44);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(from, to, "..R..R.R..R..RO.", 44, bassOpen);
     s.stabs(from, at(21, 0), "9..9..9...9.9...", 26);
@@ -108,7 +108,7 @@ void writeFinale(Score& s) {
     s.melody(at(20, 0), chPulse, pulse, 20, themeA2, -12);
     s.melody(at(21, 0), chPulse, pulse, 20, themeB2, -12);
     s.melody(at(22, 0), chPulse, pulse, 22, themeFinale, -12);
-    s.echo(from, to, chLead, chEcho, 3, 0.4, 0xC8);
+    s.echo(from, to, chLead, chEcho, 3, 0.32, 0xD0);
     riserInto(s, at(22, 32), at(23, 0), 36);
 }
 
@@ -134,7 +134,7 @@ void writeEnding(Score& s) {
     for (int r = 8; r < 64; ++r) s.volumeCommand(at(23, r), chLead, 0x81);  // fine slide down
     s.note(end, chBell, 71, bell, 24);
     s.melody(at(23, 16), chBell, bell, 26, "E5:8 D5:8 C5:8 B4:8 A4v:16");
-    s.echo(end, at(24, 16), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(end, at(24, 16), chBell, chEcho, 3, 0.5, 0x30);
     s.keyOff(at(23, 2), chFx);
     for (int channel = 0; channel < channelCount; ++channel) s.keyOff(at(24, 40), channel);
 }

@@ -22,9 +22,9 @@ void chipArpeggio(Score& s, int from, int to, int volume) {
 }
 
 void writeSecondGroove(Score& s) {
-    // Orders 6-7: F G Em Am; clap on rows 4, 12, 20...; kick on 0, 6, 8;
-    // open hats on the off-beats; bass with octave slides; theme B on the
-    // pulse with vibrato and echo.
+    // Orders 6-7: F G Em Am; clap on rows 4, 12, 20... and a pickup on the
+    // row before each; kick on 0, 6, 8; open hats on the off-beats; bass
+    // with octave slides; theme B on the pulse with vibrato and echo.
     s.harmony(at(6, 0), 16, {"F", "G", "Em", "Am", "F", "G", "Em", "Am"});
     s.keyOff(at(6, 0), chFx);
     s.note(at(6, 0), chCrash, 60, crash, 40);
@@ -34,7 +34,13 @@ void writeSecondGroove(Score& s) {
     s.drums(at(6, 0), at(8, 0), chSnare, clap, "....9.......9...", 60);
     s.drums(at(6, 0), at(8, 0), chHats, closedHat, "5.3.5.3.5.3.5.4.", 44);
     s.drums(at(6, 0), at(8, 0), chHats, openHat, "..8...8...8...8.", 22);
-    s.drums(at(6, 0), at(7, 56), chPerc, rim, "..3....3.3....3.", 30);
+    s.drums(at(6, 0), at(7, 56), chPerc, rim, ".......3......3.", 30);
+    // The plane jumps on rows 3, 11, 19...: a high tom blip one row before
+    // each clap, alternating between two pitches.
+    for (int t = at(6, 3); t < at(8, 0); t += 8) {
+        const bool first = (t - at(6, 3)) % 16 == 0;
+        s.note(t, chPickup, first ? 79 : 74, tom, first ? 40 : 32);
+    }
     const int fill[] = {64, 62, 59, 55};
     for (int i = 0; i < 4; ++i) s.note(at(7, 56 + 2 * i), chPerc, fill[i], tom, 44);
     s.bassLine(at(6, 0), at(8, 0), "R.RO..R.5.Ro..R.", 42, bassOpen);
@@ -44,7 +50,7 @@ void writeSecondGroove(Score& s) {
     s.melody(at(6, 0), chPulse, pulse, 40, themeB1);
     s.melody(at(7, 0), chPulse, pulse, 40, themeB2);
     s.keyOff(at(8, 0), chPulse);
-    s.echo(at(6, 0), at(8, 0), chPulse, chEcho, 3, 0.45, 0x40);
+    s.echo(at(6, 0), at(8, 0), chPulse, chEcho, 3, 0.45, 0x30);
 }
 
 void writeDreamy(Score& s) {
@@ -65,7 +71,7 @@ void writeDreamy(Score& s) {
     s.note(at(9, 62), chSnare, 60, snare, 34);
     s.bassLine(at(8, 0), at(10, 0), "R...............", 30, bass);
     s.arpeggio(at(8, 0), at(10, 0), chBell, bell, "0123432101234321", 12, 22);
-    s.echo(at(8, 0), at(10, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(at(8, 0), at(10, 0), chBell, chEcho, 3, 0.5, 0x30);
     chipArpeggio(s, at(8, 0), at(10, 0), 12);
     s.melody(at(9, 0), chLead, lead, 26, "E5v:16 D5v:16 C5v:16 B4v:16");
     s.keyOff(at(10, 0), chLead);
@@ -120,10 +126,10 @@ void writeDrop(Score& s) {
     const int brk = at(13, 4);
     s.note(drop, chCrash, 60, crash, 50);
     s.pads(drop, brk, 15);
-    s.drums(drop, brk, chKick, kick, "9...", 62);
+    s.drums(drop, brk, chKick, kick, "9...7...", 62);
     s.drums(drop, brk, chSnare, clap, "....9.......9...", 60);
     s.drums(drop, brk, chPerc, snare, "....6.......6...", 36);
-    s.drums(drop, brk, chHats, closedHat, "8494849484948494", 48);
+    s.drums(drop, brk, chHats, closedHat, "8494549484945494", 48);
     s.drums(drop, brk, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(drop, brk, ".ROR.ROR.ROR.ROR", 42, bassOpen);
     s.stabs(drop, at(12, 16), "9..9..9.", 32);
@@ -135,7 +141,7 @@ void writeDrop(Score& s) {
              "E6:3 C6:3 G5:2 C6:2 E6:2 D6:2 C6:2 "
              "D6:3 B5:3 G5:2 B5:2 D6:2 E6:2 D6:2 "
              "E6v:8 -:1");
-    s.echo(drop, at(13, 16), chLead, chEcho, 3, 0.4, 0xC8);
+    s.echo(drop, at(13, 16), chLead, chEcho, 3, 0.4, 0xD0);
 
     // The break.
     s.note(brk, chCrash, 60, crash, 44);
@@ -148,7 +154,7 @@ void writeDrop(Score& s) {
              "F5:3 E5:3 C5:4 A4:2 C5:4 "
              "G5:3 A5:3 G5:4 E5:2 C5:4 "
              "D5v:6 B4:2 D5:4 G5:4");
-    s.echo(at(13, 16), at(14, 4), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(at(13, 16), at(14, 4), chBell, chEcho, 3, 0.5, 0x30);
     s.drums(at(13, 48), at(14, 4), chHats, closedHat, "5.3.", 34);
     s.drums(at(13, 56), at(14, 4), chSnare, snare, "9", 40);
     s.ramp(at(13, 56), at(14, 3), chSnare, 12, 50);
@@ -162,7 +168,7 @@ void writeDrop(Score& s) {
     s.keyOff(back, chFx);
     s.keyOff(back, chPulse);
     s.note(back, chCrash, 60, crash, 48);
-    s.drums(back, last, chKick, kick, "9...", 62);
+    s.drums(back, last, chKick, kick, "9...7...", 62);
     s.drums(back, last, chSnare, clap, "....9.......9...", 60);
     s.drums(back, last, chHats, closedHat, "8494", 48);
     s.bassLine(back, last, ".ROR", 42, bassOpen);
@@ -183,7 +189,7 @@ void writeDrop(Score& s) {
     s.pads(at(14, 16), at(15, 0), 22);
     s.padRamp(at(14, 18), at(14, 48), 22, 12, 2);
     s.arpeggio(at(14, 32), at(15, 0), chBell, bell, "0...2...4...2...", 12, 16);
-    s.echo(at(14, 32), at(15, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(at(14, 32), at(15, 0), chBell, chEcho, 3, 0.5, 0x30);
 }
 
 }  // namespace

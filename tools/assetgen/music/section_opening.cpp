@@ -33,7 +33,7 @@ void writeIntro(Score& s) {
     filterSweep(s, at(0, 0), at(1, 0), chPulse, 0x00, 0x50);
     s.ramp(at(0, 1), at(0, 63), chPulse, 8, 30);
     s.melody(at(0, 8), chBell, bell, 26, "E5v:16 B4v:8 C5v:16 D5:8 B4v:8");
-    s.echo(at(0, 0), at(1, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(at(0, 0), at(1, 0), chBell, chEcho, 3, 0.5, 0x30);
     s.note(at(0, 40), chFx, 60, riser, 2);
     s.ramp(at(0, 41), at(0, 62), chFx, 3, 16, 3);
     for (int r = 40; r < 63; ++r) s.effect(at(0, r), chFx, fxPortaUp, 0x01);
@@ -96,7 +96,7 @@ void writeGroove(Score& s) {
     s.melody(at(3, 0), chLead, lead, 42, themeA1);
     s.melody(at(4, 0), chLead, lead, 42, themeA2);
     s.keyOff(at(5, 2), chLead);
-    s.echo(at(3, 0), at(5, 8), chLead, chEcho, 3, 0.45, 0xC8);
+    s.echo(at(3, 0), at(5, 8), chLead, chEcho, 3, 0.45, 0xD0);
 }
 
 void writeBreakdown(Score& s) {
@@ -124,7 +124,7 @@ void writeBreakdown(Score& s) {
     s.ramp(at(o, 17), at(o, 46), chBass, 34, 20, 3);
     s.bassLine(at(o, 48), at(o + 1, 0), "R.......", 34, bass);
     s.melody(at(o, 32), chBell, bell, 30, "E5v:8 D5:4 C5:4 A4:8 G#4v:8");
-    s.echo(at(o, 16), at(o + 1, 0), chBell, chEcho, 3, 0.5, 0x40);
+    s.echo(at(o, 16), at(o + 1, 0), chBell, chEcho, 3, 0.5, 0x30);
     s.note(at(o, 48), chFx, 60, riser, 2);
     s.ramp(at(o, 49), at(o, 63), chFx, 4, 28, 1);
     for (int r = 48; r < 64; ++r) s.effect(at(o, r), chFx, fxPortaUp, 0x02);

@@ -93,12 +93,15 @@ std::vector<double> renderTone(const ToneSpec& spec) {
     const double attackEnd = static_cast<double>(spec.attackLength) / spec.rate;
     Noise phases(spec.phaseSeed);
     for (const ToneVoice& voice : spec.voices) {
+        const int64_t voicePhase =
+            spec.coherentPhases ? static_cast<int64_t>(phases.nextBits() % static_cast<uint32_t>(loop)) : 0;
         for (int h = 1;; ++h) {
             const int64_t cycles = static_cast<int64_t>(h) * voice.cyclesPerLoop;
             const double frequency = static_cast<double>(cycles) * spec.rate / loop;
             if (frequency >= spec.maxFrequency) break;
             const int64_t step = cycles % loop;
-            int64_t index = static_cast<int64_t>(phases.nextBits() % static_cast<uint32_t>(loop));
+            int64_t index = spec.coherentPhases ? h * voicePhase % loop
+                                                : static_cast<int64_t>(phases.nextBits() % static_cast<uint32_t>(loop));
             double gain = 0.0;
             for (int n = 0; n < length; ++n) {
                 if (n < spec.attackLength) {

@@ -56,6 +56,10 @@ struct ToneSpec {
     // time stops at the loop start, so the loop is steady.
     std::function<double(int harmonic, double frequency, double seconds)> amplitude;
     uint32_t phaseSeed = 1;  // starting phases of the partials
+    // When set, each voice's partials start in step (phase of partial h = h x
+    // the voice's random phase), so every voice keeps the low crest of its
+    // waveform instead of adding up to noise-like peaks.
+    bool coherentPhases = false;
 };
 
 // Renders attackLength + loopLength samples.
