@@ -342,6 +342,19 @@ TEST_F(PictureSet, FontColoursAreVisibleAndIndexZeroIsBlack) {
         return n ? sum / n : 0;
     };
     EXPECT_GT(average(2), average(font.height - 3) + 40);
+    // A near-black outline: every glyph pixel beside a see-through one is dark,
+    // so the text reads over any background.
+    for (int y = 1; y < font.height; ++y)
+        for (int x = 1; x + 1 < font.width; ++x) {
+            const int v = font.index(x, y);
+            if (v == 0) continue;
+            const bool edge = font.index(x - 1, y) == 0 || font.index(x + 1, y) == 0 ||
+                              (y > 1 && font.index(x, y - 1) == 0) ||
+                              (y + 1 < font.height && font.index(x, y + 1) == 0);
+            if (!edge) continue;
+            const uint32_t c = font.map[static_cast<size_t>(v)];
+            EXPECT_LE(std::max({c >> 16 & 255, c >> 8 & 255, c & 255}), 48u) << x << "," << y;
+        }
 }
 
 TEST_F(PictureSet, GlowRampColoursIntensitiesOneToTwentyFour) {

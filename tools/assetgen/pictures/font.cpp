@@ -1,7 +1,8 @@
 // font1: the show's proportional bitmap font. Row 0 carries the glyph end
 // markers (index 1); below it 39 bold glyphs (a-z . , ! 0-9) cut from the
 // stroke skeletons, filled with a yellow-orange-pink gradient from top to
-// bottom, lit on their upper edges and ringed by a dark purple outline.
+// bottom, lit on their upper edges and ringed by a near-black outline whose
+// lower-right side is a darker one-pixel drop shadow.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,13 +20,14 @@ constexpr int inkBase = 2;                // 8 gradient rows
 constexpr int inkLit = 10;                // 8 rows, upper edges
 constexpr int inkShade = 18;              // 8 rows, lower edges
 constexpr int outlineBase = 26;           // 10 rows
+constexpr int shadowIndex = 36;           // lower-right side of the outline
 
 const char glyphOrder[] = "abcdefghijklmnopqrstuvwxyz.,!0123456789";
 
 std::vector<uint32_t> fontPalette() {
     const std::vector<Rgb> gradient = {hex(0xFFFFD8), hex(0xFFF080), hex(0xFFD040), hex(0xFFA030),
                                        hex(0xFF7040), hex(0xF84C78), hex(0xE83898), hex(0xC02CB0)};
-    std::vector<uint32_t> palette(outlineBase + glyphRows, 0);
+    std::vector<uint32_t> palette(shadowIndex + 1, 0);
     auto pack = [](Rgb c) {
         auto b = [](double v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0)); };
         return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
@@ -38,7 +40,8 @@ std::vector<uint32_t> fontPalette() {
         palette[inkShade + row] = pack(gradient[row] * 0.72);
     }
     for (int row = 0; row < glyphRows; ++row)
-        palette[outlineBase + row] = pack(mix(hex(0x3C1064), hex(0x1E0838), row / 9.0));
+        palette[outlineBase + row] = pack(mix(hex(0x1C0A2C), hex(0x12061E), row / 9.0));
+    palette[shadowIndex] = 0x040108;  // never 0: index 0 is see-through
     return palette;
 }
 
@@ -91,7 +94,12 @@ GlyphCells cutGlyph(char c) {
             bool near = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) near = near || isInk(x + dx, y + dy);
-            if (near) out = outlineBase + y;
+            // The glyph cell has no room beyond its outline (the rows are
+            // full, the width sets the spacing), so the drop shadow is the
+            // outline's lower-right side: cells with ink up-left of them and
+            // none up-right or down-left.
+            const bool shadow = isInk(x - 1, y - 1) && !isInk(x + 1, y - 1) && !isInk(x - 1, y + 1);
+            if (near) out = shadow ? shadowIndex : outlineBase + y;
         }
     return cells;
 }

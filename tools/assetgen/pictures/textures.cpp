@@ -145,7 +145,8 @@ void paintWall(PictureList& out) {
     out.push_back({"fett", trueColourPicture(canvas, 24, 2)});
 }
 
-// A bubble gem: a bevelled rounded tile holding a shiny sphere.
+// A bubble gem: a bevelled rounded tile holding a shiny sphere, its rim
+// fading into the wine colour the show fills the tile canvas with.
 void paintTile(PictureList& out) {
     Canvas canvas(32, 32);
     for (int y = 0; y < 32; ++y)
@@ -154,7 +155,10 @@ void paintTile(PictureList& out) {
             const double d = sdRoundBox(p, {16, 16}, 16, 16, 6);
             const Vec3 n = puffyNormal([](Point2 q) { return sdRoundBox(q, {16, 16}, 16, 16, 6); }, p, 4.0);
             Rgb c = lit(mix(hex(0x2A60FF), hex(0x8A2AE0), (p.x + p.y) / 64.0), n, 30, 0.6, hex(0x40E0FF));
-            if (d > -0.8) c = hex(0x180A40);
+            // The rim fades into the canvas's wine colour (twice it, as the
+            // tile is halved after loading), so the first tiles rise out of
+            // the plain wine screen instead of sitting on it.
+            c = mix(c, hex(0x802046), smoothstep(-3.0, -0.4, d));
             canvas.at(x, y) = c;
             canvas.coverAt(x, y) = 1;
         }
