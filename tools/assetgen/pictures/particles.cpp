@@ -79,7 +79,7 @@ Canvas ring(Rgb hue, int size) {
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
             const double band = std::exp(-std::pow((d - r) / 1.2, 2.0));
-            const double fill = d < r ? 0.9 : 0.0;
+            const double fill = d < r ? 0.8 : 0.0;
             const double k = core(d, 1.2);
             const double v = std::max(band + fill * discEdge(d, r), k) * discEdge(d, size * 0.5 - 0.5);
             canvas.at(x, y) = light(hue, v, 0.1 * k);
@@ -98,13 +98,14 @@ void paintParticles(PictureList& out) {
         int depth[4];
         int type[4];
     } families[] = {{'a', {1.0, 0.16, 0.12}, {24, 24, 32, 24}, {2, 10, 2, 10}},
-                    {'b', {1.0, 0.0, 0.85}, {32, 32, 24, 32}, {10, 2, 10, 2}},
-                    {'c', {0.5, 0.04, 1.0}, {24, 32, 24, 32}, {10, 10, 2, 2}}};
-    // aa1 also flies in the finale's ribbon, alone: it may be a warmer,
-    // golden orange, being one picture in twelve in the swarm's pile.
+                    {'b', {1.0, 0.0, 0.9}, {32, 32, 24, 32}, {10, 2, 10, 2}},
+                    {'c', {0.45, 0.03, 1.0}, {24, 32, 24, 32}, {10, 10, 2, 2}}};
+    // aa1 also flies in the finale's ribbon, alone and in hundreds: it is a
+    // smaller disc in a warmer, golden orange, being one picture in twelve
+    // in the swarm's pile.
     const Rgb golden = {1.0, 0.45, 0.08};
     for (const auto& f : families) {
-        Canvas shapes[4] = {litDisc(f.family == 'a' ? golden : f.hue, 16, 0.95, 0.3, 1.5), sparkle(f.hue, 24), ring(f.hue, 24),
+        Canvas shapes[4] = {f.family == 'a' ? litDisc(golden, 16, 0.95, 0.3, 1.5) : litDisc(f.hue, 20, 0.95, 0.3, 1.5), sparkle(f.hue, 24), ring(f.hue, 24),
                             litDisc(f.hue, 24, 0.95, 0.3, 1.8)};
         for (int i = 0; i < 4; ++i) {
             const char name[4] = {'a', f.family, static_cast<char>('1' + i), 0};
