@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "draw2d/font.h"
@@ -22,11 +23,13 @@
 #include "parts/parts.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
+#include "support/part_pictures.h"
 #include "support/show_folder.h"
 #include "support/virtual_show.h"
 
 namespace {
+
+using part_pictures::allBlack;
 
 constexpr size_t pixelCount = 64000;
 
@@ -119,13 +122,6 @@ const Checkpoint& checkpointAt(int32_t position, int32_t row) {
     }
     ADD_FAILURE() << "no checkpoint " << position << "/" << row;
     return checkpoints[0];
-}
-
-bool allBlack(const uint32_t* picture) {
-    for (size_t i = 0; i < pixelCount; ++i) {
-        if (picture[i] != 0) return false;
-    }
-    return true;
 }
 
 // One run of the part from where part four leaves the music, keeping the

@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/random.h"
 #include "display/frame.h"
-#include "support/image_fixture.h"
 #include "image/image.h"
 #include "parts/parts.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/random.h"
+#include "support/image_fixture.h"
 #include "support/show_folder.h"
 #include "support/virtual_show.h"
 
@@ -78,67 +78,68 @@ Shown observe(const uint32_t* picture) {
     return s;
 }
 
+// The whole part, music from 9/62 to its end mark, with the sliding picture
+// replaced by the marker. Each test runs in a process of its own: the runs
+// are made when a test first asks for them, so each process makes only the
+// ones its test reads.
 struct WholeRun {
     std::vector<Shown> shown;
     std::vector<uint64_t> hashes;
-    // The same part with the music held at 12/3 from there on: the swarm
-    // never gathers.
-    std::vector<uint64_t> neverGatheredHashes;
-    std::vector<uint32_t> canvas;  // slot 14 after the run
     uint32_t stateBefore = 0;
     uint32_t stateAfter = 0;
 };
 
-WholeRun* wholeRun = nullptr;
+// Runs the part with the marker in place of the sliding picture.
+void runWithMarker(PartHarness& harness, int32_t endPosition, int32_t endRow) {
+    auto marker = makeSolidImage(markerWidth, 200, markerColour);
+    void* sliding = assets[3];
+    assets[3] = marker.get();
+    harness.run(runPartFour, endPosition, endRow);
+    assets[3] = sliding;
+}
 
-class PartFour : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!generatedPicturesExist()) return;
-        wholeRun = new WholeRun;
-        runWhole();
-        runNeverGathered();
-    }
-    static void runWhole() {
+const WholeRun& wholeRun() {
+    static const WholeRun run = [] {
+        WholeRun whole;
         PartHarness harness;
-        auto marker = makeSolidImage(markerWidth, 200, markerColour);
-        void* sliding = assets[3];
-        assets[3] = marker.get();
-        harness.onPicture = [](uint32_t, const uint32_t* picture) { wholeRun->shown.push_back(observe(picture)); };
+        harness.onPicture = [&](uint32_t, const uint32_t* picture) { whole.shown.push_back(observe(picture)); };
         harness.setMusic(musicFrom(9, 62));
-        wholeRun->stateBefore = randomState;
-        harness.run(runPartFour, 14, 62);
-        wholeRun->stateAfter = randomState;
-        const auto* canvas = reinterpret_cast<const uint32_t*>(static_cast<Image*>(assets[14])->pixels);
-        wholeRun->canvas.assign(canvas, canvas + 65536);
-        assets[3] = sliding;
-        for (const RefreshRecord& record : harness.records) wholeRun->hashes.push_back(record.pictureHash);
-    }
-    static void runNeverGathered() {
-        PartHarness harness;
-        auto marker = makeSolidImage(markerWidth, 200, markerColour);
-        void* sliding = assets[3];
-        assets[3] = marker.get();
+        whole.stateBefore = randomState;
+        runWithMarker(harness, 14, 62);
+        whole.stateAfter = randomState;
+        for (const RefreshRecord& record : harness.records) whole.hashes.push_back(record.pictureHash);
+        return whole;
+    }();
+    return run;
+}
+
+// The pictures of the same part with the music held at 12/3 from there on,
+// as long as the whole run: the swarm never gathers.
+const std::vector<uint64_t>& neverGatheredHashes() {
+    static const std::vector<uint64_t> hashes = [] {
         const auto music = musicFrom(9, 62);
-        const uint32_t length = static_cast<uint32_t>(wholeRun->shown.size());
+        const auto length = static_cast<uint32_t>(wholeRun().shown.size());
+        PartHarness harness;
         harness.setMusic([music, length](uint32_t n) {
             MusicTime time = music(n);
             if (time.position * 64 + time.row >= 12 * 64 + 3) time = MusicTime{12, 3};
             if (n >= length) time = MusicTime{14, 62};
             return time;
         });
-        harness.run(runPartFour, 14, 62);
-        assets[3] = sliding;
-        for (const RefreshRecord& record : harness.records) wholeRun->neverGatheredHashes.push_back(record.pictureHash);
-    }
-    static void TearDownTestSuite() {
-        delete wholeRun;
-        wholeRun = nullptr;
-    }
+        runWithMarker(harness, 14, 62);
+        std::vector<uint64_t> out;
+        for (const RefreshRecord& record : harness.records) out.push_back(record.pictureHash);
+        return out;
+    }();
+    return hashes;
+}
+
+class PartFour : public ::testing::Test {
+protected:
     void SetUp() override {
-        if (wholeRun == nullptr) GTEST_SKIP() << "the generated pictures are not built";
+        if (!generatedPicturesExist()) GTEST_SKIP() << "the generated pictures are not built";
     }
-    const std::vector<Shown>& shown() const { return wholeRun->shown; }
+    const std::vector<Shown>& shown() const { return wholeRun().shown; }
     // First frame whose music has reached the mark.
     size_t firstAt(int32_t p, int32_t r) const {
         for (size_t n = 0; n < shown().size(); ++n) {
@@ -230,8 +231,8 @@ TEST_F(PartFour, SwarmGathersAt12_8ScattersAt13_4AndGathersAgainAt14_4) {
 }
 
 TEST_F(PartFour, GatherActsFrom12_8NotAt12_4) {
-    const std::vector<uint64_t>& gathered = wholeRun->hashes;
-    const std::vector<uint64_t>& never = wholeRun->neverGatheredHashes;
+    const std::vector<uint64_t>& gathered = wholeRun().hashes;
+    const std::vector<uint64_t>& never = neverGatheredHashes();
     ASSERT_EQ(never.size(), gathered.size());
     const size_t gatherRise = firstAt(12, 8);
     const size_t scatter = firstAt(13, 4);
@@ -263,7 +264,15 @@ TEST_F(PartFour, FadesToBlackWithin100RefreshesFrom14_4) {
 }
 
 TEST_F(PartFour, TileCanvasKeepsItsFillBelowRow250) {
-    const std::vector<uint32_t>& canvas = wholeRun->canvas;
+    // The canvas is redrawn every frame of the intro: 100 refreshes of it
+    // leave it as the rest of the intro and the push-out do.
+    VirtualMachineOptions options;
+    options.keys.push_back(ScriptedKey{100, 'x'});
+    PartHarness harness(options);
+    harness.setMusic(musicFrom(9, 62));
+    runWithMarker(harness, 14, 62);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<Image*>(assets[14])->pixels);
+    const std::vector<uint32_t> canvas(pixels, pixels + 65536);
     for (int i = 250 * 256; i < 65536; ++i) ASSERT_EQ(canvas[i] & 0xFFFFFF, 0x401023u) << i;
     // Every tile is in from refresh 77 on: the tile picture shows in every
     // 32 x 32 cell above row 250.
@@ -278,9 +287,9 @@ TEST_F(PartFour, TileCanvasKeepsItsFillBelowRow250) {
 }
 
 TEST_F(PartFour, DrawsFourThousandNumbersFromTheSharedSequence) {
-    uint32_t state = wholeRun->stateBefore;
+    uint32_t state = wholeRun().stateBefore;
     for (int i = 0; i < 4000; ++i) state = state * 1103515245u + 12345u;
-    EXPECT_EQ(wholeRun->stateAfter, state);
+    EXPECT_EQ(wholeRun().stateAfter, state);
 }
 
 TEST(PartFourKeys, AKeyDuringTheSwarmEndsThePartAtTheEndOfThatFrame) {

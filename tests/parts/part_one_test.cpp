@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/random.h"
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "draw2d/blit.h"
@@ -17,11 +18,16 @@
 #include "parts/parts.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/random.h"
+#include "support/part_pictures.h"
 #include "support/show_folder.h"
 #include "support/virtual_show.h"
 
 namespace {
+
+using part_pictures::allBlack;
+using part_pictures::emptyBobPictures;
+using part_pictures::fillPattern;
+using part_pictures::heldAt;
 
 constexpr int pixels = 64000;
 
@@ -41,31 +47,6 @@ bool presentedAtFull(const uint32_t* shown) {
         if (shown[k] != (fadedFull(frame[k]) & 0xFFFFFF)) return false;
     }
     return true;
-}
-
-bool allBlack(const uint32_t* picture) {
-    return std::all_of(picture, picture + pixels, [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
-}
-
-// A busy frame content: every pixel a different bright colour.
-void fillPattern(uint32_t seed) {
-    uint32_t state = seed * 2654435761u + 1;
-    for (int k = 0; k < pixels; ++k) {
-        state = state * 1103515245u + 12345u;
-        frame[k] = ((state >> 8) & 0xFFFFFF) | 0x404040u;
-    }
-}
-
-// Removes every bob from the pictures: the glow buffer stays empty.
-void emptyBobPictures() {
-    for (int n = 25; n <= 34; ++n) {
-        Image& bob = slot(n);
-        std::memset(bob.pixels, 0, static_cast<size_t>(bob.width) * bob.height);
-    }
-}
-
-std::function<MusicTime(uint32_t)> heldAt(int32_t position, int32_t row) {
-    return [position, row](uint32_t) { return MusicTime{position, row}; };
 }
 
 class PartOne : public ::testing::Test {
@@ -228,7 +209,7 @@ TEST_F(PartOne, BandsFlashByRow) {
 TEST_F(PartOne, GoIsDrawnFor51Refreshes) {
     const uint32_t refreshes = 70;
     open(refreshes);
-    emptyBobPictures();
+    emptyBobPictures({25, 26, 27, 28, 29, 30, 31, 32, 33, 34});
     harness->setMusic(heldAt(2, 0));
     const auto* glyphs = static_cast<const Glyph*>(assets[56]);
     int drawnFrames = 0;

@@ -14,10 +14,13 @@
 #include "parts/parts.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
+#include "support/part_pictures.h"
 #include "support/show_folder.h"
 #include "support/virtual_show.h"
 
 namespace {
+
+using part_pictures::allBlack;
 
 // The fade levels (0..255) that turn every byte of the presented frame into
 // the byte shown, as a closed range; empty (low > high) when none does.
@@ -49,10 +52,6 @@ FadeRange fadeRangeOf(const uint32_t* source, const uint32_t* shown) {
         range.high = std::max(range.high, f);
     }
     return range;
-}
-
-bool allBlack(const uint32_t* picture) {
-    return std::all_of(picture, picture + 64000, [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
 }
 
 struct Shown {

@@ -9,37 +9,24 @@
 #include <memory>
 #include <vector>
 
+#include "base/numeric.h"
+#include "base/random.h"
 #include "display/frame.h"
 #include "image/image.h"
 #include "parts/parts.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
-#include "runner/random.h"
+#include "support/part_pictures.h"
 #include "support/show_folder.h"
 #include "support/virtual_show.h"
 
 namespace {
 
+using part_pictures::emptyBobPictures;
+using part_pictures::fillPattern;
+using part_pictures::heldAt;
+
 constexpr int pixels = 64000;
-
-// A busy frame content: every pixel a different bright colour.
-void fillPattern(uint32_t seed) {
-    uint32_t state = seed * 2654435761u + 1;
-    for (int k = 0; k < pixels; ++k) {
-        state = state * 1103515245u + 12345u;
-        frame[k] = ((state >> 8) & 0xFFFFFF) | 0x404040u;
-    }
-}
-
-// Removes part two's bobs from their pictures: the intensity buffer stays
-// empty and the picture is the echo plane alone.
-void emptyBobPictures() {
-    for (int n : {27, 28, 32, 33}) {
-        auto& bob = *static_cast<Image*>(assets[n]);
-        std::memset(bob.pixels, 0, static_cast<size_t>(bob.width) * bob.height);
-    }
-}
 
 // The echo plane written out per pixel: the frame read at the rotated and
 // scaled position, tiled by remainders with the dividend's sign, in place.
@@ -69,10 +56,6 @@ bool shownAtLevel(const uint32_t* picture, int level) {
         if (faded != (picture[k] & 0xFFFFFF)) return false;
     }
     return true;
-}
-
-std::function<MusicTime(uint32_t)> heldAt(int32_t position, int32_t row) {
-    return [position, row](uint32_t) { return MusicTime{position, row}; };
 }
 
 class PartTwo : public ::testing::Test {
@@ -140,7 +123,7 @@ TEST_F(PartTwo, EchoesStartFromTheFramePartOneLeft) {
     const std::vector<uint32_t> left(frame, frame + pixels);
     ASSERT_GT(std::count_if(left.begin(), left.end(), [](uint32_t p) { return p != 0; }), 1000);
 
-    emptyBobPictures();
+    emptyBobPictures({27, 28, 32, 33});
     harness->setMusic(heldAt(6, 4));
     std::vector<uint32_t> first;
     uint32_t t = 0;
@@ -173,7 +156,7 @@ protected:
     void runToTheEnd() {
         if (!seen.empty()) return;
         open(0);
-        emptyBobPictures();
+        emptyBobPictures({27, 28, 32, 33});
         harness->setMusic(musicFrom(6, 0));
         fillPattern(1);
         std::vector<uint32_t> before(frame, frame + pixels);
