@@ -5,11 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "support/image_fixture.h"
+#include "base/random.h"
 #include "engine3d/scene.h"
 #include "engine3d/scene_draw.h"
-#include "runner/assets.h"
-#include "runner/random.h"
+#include "support/image_fixture.h"
 
 namespace {
 
@@ -28,12 +27,10 @@ std::unique_ptr<Image> makeGlow() {
 
 void sceneTransformAndDraw(benchmark::State& state) {
     const auto glow = makeGlow();
-    void* saved = assets[35];
-    assets[35] = glow.get();
     randomState = 1;
     std::vector<uint32_t> frameBuffer(64000, 0);
     Scene scene(frameBuffer.data());
-    buildScene(&scene);
+    buildScene(&scene, glow.get(), nextRandom);
     uint32_t t = 0;
     for (auto _ : state) {
         const double angle = t * 0.01;
@@ -46,7 +43,6 @@ void sceneTransformAndDraw(benchmark::State& state) {
         if (++t % 8 == 0) std::fill(frameBuffer.begin(), frameBuffer.end(), 0u);
     }
     state.SetItemsProcessed(state.iterations() * scene.firstObject->pointCount);
-    assets[35] = saved;
 }
 BENCHMARK(sceneTransformAndDraw)->Unit(benchmark::kMicrosecond);
 

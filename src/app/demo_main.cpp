@@ -1,6 +1,7 @@
-// The show executable: the show on the real machine.
+// The show executable: the show handed to the real machine.
 #include "platform/real/real_machine.h"
+#include "runner/show.h"
 
 int main(int argc, char** argv) {
-    return runOnRealMachine(argc, argv);
+    return runOnRealMachine([argc, argv] { return runShow(argc, argv); });
 }

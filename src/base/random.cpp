@@ -1,5 +1,5 @@
 // The shared pseudo-random sequence.
-#include "runner/random.h"
+#include "base/random.h"
 
 uint32_t randomState = 1;
 

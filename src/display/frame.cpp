@@ -1,9 +1,9 @@
 // The frame, the fade tables and present.
 #include "display/frame.h"
 
+#include "base/numeric.h"
 #include "display/fade_kernels.h"
 #include "display/vbe.h"
-#include "runner/numeric.h"
 
 int32_t screenWidth = 320;
 int32_t screenHeight = 200;

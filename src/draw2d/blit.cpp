@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "image/image.h"
-#include "runner/numeric.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Building the shade and cross-fade tables.
 #include "draw2d/tables.h"
 
+#include "base/numeric.h"
 #include "display/frame.h"
-#include "runner/numeric.h"
 
 uint8_t* scaleTable = nullptr;
 int16_t* blendTable = nullptr;

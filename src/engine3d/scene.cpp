@@ -2,10 +2,7 @@
 // iteratively so that long key lists never recurse deeply.
 #include "engine3d/scene.h"
 
-#include "image/image.h"
-#include "runner/assets.h"
-#include "runner/numeric.h"
-#include "runner/random.h"
+#include "base/numeric.h"
 
 namespace {
 
@@ -90,15 +87,15 @@ int32_t addKey(Object3d* object, Key* key) {
     return 1;
 }
 
-void buildScene(Scene* scene) {
+void buildScene(Scene* scene, Image* sprite, int32_t (*nextValue)()) {
     addCamera(scene, new Camera(Point3d(100.0f, 100.0f, 100.0f), Point3d(0.0f, 0.0f, 0.0f), 0.0f));
-    Object3d* object = new Object3d(static_cast<Image*>(assets[35]));
+    Object3d* object = new Object3d(sprite);
     addObject(scene, object);
     const float keySpacing = static_cast<float>(1.0 / sceneKeyCount);
     for (int32_t i = 0; i < sceneKeyCount; ++i) {
-        const float x = static_cast<float>(nextRandom() % 160 - 80);
-        const float y = static_cast<float>(nextRandom() % 160 - 80);
-        const float z = static_cast<float>(nextRandom() % 160 - 80);
+        const float x = static_cast<float>(nextValue() % 160 - 80);
+        const float y = static_cast<float>(nextValue() % 160 - 80);
+        const float z = static_cast<float>(nextValue() % 160 - 80);
         const float time = static_cast<float>(static_cast<double>(i) * 2048.0 * keySpacing);
         addKey(object, new Key(time, Point3d(x, y, z)));
     }

@@ -1,6 +1,6 @@
 // The 3D engine's world: a scene of curve objects (keys sampled into points,
 // each drawn as a sprite) and cameras, with the view matrix, and buildScene,
-// which fills the show's one scene with a random curve during loading.
+// which the loader calls to fill the show's one scene with a random curve.
 #pragma once
 
 #include <cstdint>
@@ -88,5 +88,6 @@ int32_t addCamera(Scene* scene, Camera* camera);
 int32_t addKey(Object3d* object, Key* key);
 
 // Fills an empty scene: one camera at (100, 100, 100) looking at the origin,
-// and one object (the sprite of asset slot 35) with 131 random keys.
-void buildScene(Scene* scene);
+// and one object drawn with the sprite, with 131 keys at random positions
+// (three draws of nextValue each, x, y and z, in key order).
+void buildScene(Scene* scene, Image* sprite, int32_t (*nextValue)());

@@ -9,9 +9,9 @@
 #endif
 
 #include "base/crt_math.h"
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "image/image.h"
-#include "runner/numeric.h"
 
 namespace {
 

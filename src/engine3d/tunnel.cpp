@@ -4,7 +4,7 @@
 #include "engine3d/tunnel.h"
 
 #include "base/crt_math.h"
-#include "runner/numeric.h"
+#include "base/numeric.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/crt_math.h"
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "draw2d/font.h"
@@ -14,7 +15,6 @@
 #include "platform/console.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
 
 namespace {
 

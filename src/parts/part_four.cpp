@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/crt_math.h"
+#include "base/numeric.h"
+#include "base/random.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "draw2d/grid_map.h"
@@ -16,8 +18,6 @@
 #include "platform/console.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
-#include "runner/random.h"
 
 namespace {
 

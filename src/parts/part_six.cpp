@@ -3,6 +3,7 @@
 // at, flashes on the beat, two captions in position 20, and the closing
 // caption over the frozen last frame fading to black.
 #include "base/crt_math.h"
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "draw2d/font.h"
 #include "draw2d/grid_map.h"
@@ -14,7 +15,6 @@
 #include "platform/console.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
 
 namespace {
 

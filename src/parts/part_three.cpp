@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/crt_math.h"
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "engine3d/scene_draw.h"
 #include "image/image.h"
@@ -13,7 +14,6 @@
 #include "platform/console.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/crt_math.h"
+#include "base/numeric.h"
+#include "base/random.h"
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "image/image.h"
@@ -14,8 +16,6 @@
 #include "platform/console.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/numeric.h"
-#include "runner/random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/random.h"
+#include "base/random.h"
 
 struct SwarmBob {
     int32_t kind;  // 0..3: the glow and core pictures (slots 25 + kind, 30 + kind)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/random.h"
 #include "display/frame.h"
 #include "draw2d/font.h"
 #include "draw2d/tables.h"
@@ -120,7 +121,7 @@ void loadAssets() {
     // The scene, built on the frame.
     auto* scene = new Scene(frame);
     assets[sceneSlot] = scene;
-    buildScene(scene);
+    buildScene(scene, static_cast<Image*>(assets[35]), nextRandom);
 }
 
 void freeAssets() {

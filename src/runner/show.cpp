@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/random.h"
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "platform/console.h"
@@ -14,7 +15,6 @@
 #include "runner/assets.h"
 #include "runner/music_clock.h"
 #include "runner/part_table.h"
-#include "runner/random.h"
 #include "runner/title.h"
 
 bool soundSetupRequested = false;

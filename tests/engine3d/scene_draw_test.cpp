@@ -8,12 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "base/random.h"
 #include "display/frame.h"
 #include "engine3d/scene.h"
 #include "engine3d/scene_draw.h"
 #include "support/image_fixture.h"
-#include "runner/assets.h"
-#include "runner/random.h"
 
 namespace {
 
@@ -220,24 +219,18 @@ TEST(AddSpriteRow, MatchesThePlainPixelLoopOverRandomRows) {
     }
 }
 
-// The scene built at start, over a small picture in slot 35.
+// The scene built at start, with a small picture for its sprite.
 class StartScene : public ::testing::Test {
 protected:
     void SetUp() override {
         sprite = makeSolidImage(4, 4, 0x00010101);
-        savedSlot = assets[35];
-        assets[35] = sprite.get();
         randomState = 1;
         pixels.assign(pixelCount, 0);
         scene = new Scene(pixels.data());
-        buildScene(scene);
+        buildScene(scene, sprite.get(), nextRandom);
     }
-    void TearDown() override {
-        delete scene;
-        assets[35] = savedSlot;
-    }
+    void TearDown() override { delete scene; }
     std::unique_ptr<Image> sprite;
-    void* savedSlot = nullptr;
     std::vector<uint32_t> pixels;
     Scene* scene = nullptr;
 };

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "base/random.h"
 #include "engine3d/scene.h"
-#include "runner/assets.h"
-#include "runner/random.h"
+#include "image/image.h"
 
 namespace {
 
@@ -117,19 +117,13 @@ private:
 class BuiltScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedSlot = assets[35];
-        assets[35] = &spriteMarker;
         randomState = 1;
         scene = new Scene(frameMarker);
-        buildScene(scene);
+        buildScene(scene, &sprite, nextRandom);
     }
-    void TearDown() override {
-        delete scene;
-        assets[35] = savedSlot;
-    }
+    void TearDown() override { delete scene; }
     uint32_t frameMarker[1] = {};
-    int spriteMarker = 0;
-    void* savedSlot = nullptr;
+    Image sprite{1, 1, 32, {1, 2, 3, 4}};
     Scene* scene = nullptr;
 };
 
@@ -157,7 +151,7 @@ TEST_F(BuiltScene, OneObjectWith131KeysFromTheFirst393Draws) {
     const Object3d* object = scene->firstObject;
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->next, nullptr);
-    EXPECT_EQ(object->image, static_cast<void*>(&spriteMarker));
+    EXPECT_EQ(object->image, &sprite);
     EXPECT_EQ(object->keyCount, 131);
     EXPECT_EQ(object->pointCount, 2031);
     EXPECT_EQ(object->dirty, 1);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/numeric.h"
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "image/image.h"
@@ -16,7 +17,6 @@
 #include "platform/video.h"
 #include "platform/virtual/virtual_machine.h"
 #include "runner/assets.h"
-#include "runner/numeric.h"
 #include "runner/title.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <memory>
 
+#include "base/random.h"
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "platform/video.h"
 #include "platform/virtual/picture_hash.h"
 #include "runner/assets.h"
 #include "runner/music_clock.h"
-#include "runner/random.h"
 #include "runner/show.h"
 
 namespace {

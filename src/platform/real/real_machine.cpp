@@ -1,19 +1,17 @@
 // The real machine's threads and the show's calls into them: console text,
-// keys from the terminal or the window, the refresh clock with absolute
-// deadlines, the frame hand-off, the window loop and the terminal's picture.
+// keys from the terminal or the window, sound, the window loop and the
+// terminal's picture. The refresh clock is in real_machine_clock.cpp, the
+// hand-off of display memory to the main thread in real_machine_handoff.cpp.
 #include "platform/real/real_machine.h"
 
 #include <SDL.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "platform/bios.h"
 #include "platform/program.h"
 #include "platform/real/terminal.h"
 #include "platform/real/terminal_display.h"
@@ -21,40 +19,15 @@
 #include "platform/real/window_keys.h"
 #include "platform/sound_setup.h"
 #include "platform/video.h"
-#include "runner/show.h"
 
 namespace {
 
-constexpr int64_t nanosecondsPerSecond = 1000000000;
 // The terminal's picture is drawn at most 30 times a second, which a
 // terminal over a remote link keeps up with; the show keeps its 70 Hz.
 constexpr std::chrono::microseconds terminalDrawInterval{1000000 / 30};
 
 bool isDisplayDriver(const char* driver) {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
-// The local time of day in BIOS ticks (1193182 / 65536 per second).
-uint32_t localTimeInTicks() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-    return static_cast<uint32_t>(seconds * 1193182.0 / 65536.0) % biosTicksPerDay;
-}
-
-timespec timespecOf(int64_t nanoseconds) {
-    timespec spec{};
-    spec.tv_sec = static_cast<time_t>(nanoseconds / nanosecondsPerSecond);
-    spec.tv_nsec = static_cast<long>(nanoseconds % nanosecondsPerSecond);
-    return spec;
-}
-
-int64_t monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * nanosecondsPerSecond + now.tv_nsec;
 }
 
 }  // namespace
@@ -176,73 +149,6 @@ bool RealMachine::openAudio(const SoundSettings& settings, std::string& error) {
     return audioOutput.open(outputs[settings.device], settings.mixingRate, settings.stereo, error);
 }
 
-// ---- the refresh clock ---------------------------------------------------------------
-
-void RealMachine::timerLoop() {
-    // Absolute deadlines: refresh n begins n / 70.086 s after the start, so
-    // no error accumulates however late a wake-up comes.
-    const int64_t start = monotonicNanoseconds();
-    for (uint32_t n = 1; !timerStopping.load(); ++n) {
-        timespec deadline = timespecOf(start + int64_t{n} * nanosecondsPerSecond * 1000 / displayRefreshMilliHertz);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        }
-        if (timerStopping.load()) break;
-        audioOutput.refresh(n);
-        void (*callback)() = timerCallback.load();
-        if (callback != nullptr && !timerEnded.load()) {
-            try {
-                callback();
-            } catch (const ProgramEnd& end) {
-                // The callback ended the program: the show's thread ends it
-                // at its next frame boundary or key call.
-                timerCallback.store(nullptr);
-                timerEndStatus.store(end.status);
-                timerEnded.store(true);
-                {
-                    std::lock_guard<std::mutex> guard(keysMutex);
-                }
-                keysChanged.notify_all();
-            }
-        }
-        {
-            std::lock_guard<std::mutex> guard(clockMutex);
-            refreshCounter.store(n);
-        }
-        clockChanged.notify_all();
-    }
-}
-
-void RealMachine::rethrowTimerEnd() {
-    if (timerEnded.exchange(false)) throw ProgramEnd{timerEndStatus.load()};
-}
-
-void RealMachine::frameBoundary() {
-    rethrowTimerEnd();
-    // With a window, the main thread shows a copy of display memory at the
-    // monitor's pace; without one, in the terminal at the terminal's pace.
-    // When neither can show it nothing does; the pacing is the same.
-    if ((graphical || terminalPicture) && shownMode != DisplayMode::text) {
-        const DisplayMemory& memory = displayMemory();
-        {
-            std::lock_guard<std::mutex> guard(handOffMutex);
-            handOff->mode = memory.mode;
-            if (memory.mode == DisplayMode::trueColour) {
-                std::memcpy(handOff->linear, memory.linear, sizeof memory.linear);
-            } else {
-                std::memcpy(handOff->vga, memory.vga, sizeof memory.vga);
-                std::memcpy(handOff->palette, memory.palette, sizeof memory.palette);
-            }
-            ++handOffSerial;
-        }
-        wakeMain();
-    }
-    std::unique_lock<std::mutex> guard(clockMutex);
-    const uint32_t seen = refreshCounter.load();
-    clockChanged.wait(guard, [&] { return refreshCounter.load() != seen || timerEnded.load(); });
-    guard.unlock();
-    rethrowTimerEnd();
-}
-
 // ---- the display ------------------------------------------------------------------------
 
 void RealMachine::showDisplay(DisplayMode mode) {
@@ -305,25 +211,6 @@ void RealMachine::applyModeRequest() {
         modeRequestsApplied = request;
     }
     mainChanged.notify_all();
-}
-
-bool RealMachine::takeLatest() {
-    std::lock_guard<std::mutex> guard(handOffMutex);
-    if (handOffSerial == shownSerial) return false;
-    shownSerial = handOffSerial;
-    shownCopy->mode = handOff->mode;
-    if (handOff->mode == DisplayMode::trueColour) {
-        std::memcpy(shownCopy->linear, handOff->linear, sizeof handOff->linear);
-    } else {
-        std::memcpy(shownCopy->vga, handOff->vga, sizeof handOff->vga);
-        std::memcpy(shownCopy->palette, handOff->palette, sizeof handOff->palette);
-    }
-    return true;
-}
-
-bool RealMachine::frameWaiting() {
-    std::lock_guard<std::mutex> guard(handOffMutex);
-    return handOffSerial != shownSerial;
 }
 
 void RealMachine::presentLatest() {
@@ -453,7 +340,7 @@ void RealMachine::terminalLoop() {
     }
 }
 
-int RealMachine::run(int argc, char** argv) {
+int RealMachine::run(const std::function<int()>& show) {
     int status = 0;
     {
         std::lock_guard<std::mutex> guard(mainMutex);
@@ -461,8 +348,8 @@ int RealMachine::run(int argc, char** argv) {
         showFinished = false;
     }
     shownCopy = std::make_unique<DisplayMemory>();
-    std::thread show([&] {
-        status = runShow(argc, argv);
+    std::thread showThread([&] {
+        status = show();
         {
             std::lock_guard<std::mutex> guard(mainMutex);
             showFinished = true;
@@ -474,7 +361,7 @@ int RealMachine::run(int argc, char** argv) {
     } else if (terminalPicture) {
         terminalLoop();
     }
-    show.join();
+    showThread.join();
     {
         std::lock_guard<std::mutex> guard(mainMutex);
         mainLoopRunning = false;
@@ -485,13 +372,13 @@ int RealMachine::run(int argc, char** argv) {
     return status;
 }
 
-int runOnRealMachine(int argc, char** argv) {
+int runOnRealMachine(const std::function<int()>& show) {
     terminalAttach();
     int status;
     {
         RealMachine machine;
         installMachine(&machine);
-        status = machine.run(argc, argv);
+        status = machine.run(show);
     }
     terminalRestore();
     SDL_Quit();

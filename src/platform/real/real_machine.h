@@ -25,8 +25,9 @@ struct DisplayMemory;
 class DisplayWindow;
 class TerminalDisplay;
 
-// Runs the show with the program's arguments; returns the exit status.
-int runOnRealMachine(int argc, char** argv);
+// Runs the show (the program's entry point with its arguments bound) on the
+// real machine; returns its exit status.
+int runOnRealMachine(const std::function<int()>& show);
 
 class RealMachine final : public Machine {
 public:
@@ -38,7 +39,7 @@ public:
 
     // Runs the show on its own thread while this (the main) thread keeps the
     // window or the terminal's picture; returns the show's exit status.
-    int run(int argc, char** argv);
+    int run(const std::function<int()>& show);
 
     // The audio output, for measurements of what is heard when.
     AudioOutput& audio() { return audioOutput; }
@@ -64,11 +65,15 @@ public:
     HeardPosition heardPosition() override { return audioOutput.heard(); }
 
 private:
+    // The local time of day in BIOS ticks: the tick counter's origin.
+    static uint32_t localTimeInTicks();
     void timerLoop();
     void windowLoop();
     void applyModeRequest();
     void handleEvent(const SDL_Event& event);
     void presentLatest();
+    // The show's thread: copies display memory for the main thread.
+    void handOffDisplay();
     // Copies the latest hand-off for the main thread; false when it was
     // shown already.
     bool takeLatest();
