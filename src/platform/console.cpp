@@ -62,6 +62,10 @@ bool keyWaiting() {
     return machine.keyWaiting();
 }
 
+bool keyWaitingUnpaced() {
+    return currentMachine().keyWaiting();
+}
+
 int readKey() {
     return currentMachine().readKey();
 }

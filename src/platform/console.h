@@ -15,6 +15,10 @@ void consoleWriteLine(std::string_view text);
 // refresh of the display has begun, so a loop that tests the key once per
 // frame draws at most one frame per refresh.
 bool keyWaiting();
+// Is a key waiting? Never a frame boundary, in any mode: for a single test
+// outside every loop (the runner's between two parts), which needs no pacing
+// and must not hold the last picture up for another refresh.
+bool keyWaitingUnpaced();
 // Reads one key code, waiting for it; 0 at end of input.
 int readKey();
 

@@ -154,7 +154,9 @@ void runPartLoop() {
         runningPart = -1;
         if (i + 1 >= partCount) finished = true;
         int next = i + 1;
-        if (keyWaiting()) {
+        // One test, no loop: it paces nothing, so no refresh passes here and
+        // the next part's first frame follows this part's last one directly.
+        if (keyWaitingUnpaced()) {
             int key = readKey();
             if (key == keyEscape) return;
             if (key == '+') {

@@ -207,6 +207,53 @@ TEST(PartLoop, KeysBetweenParts) {
     }
 }
 
+// A part that draws `frames` frames (one key test each), logging the
+// refreshes at which it began and returned.
+std::vector<std::pair<uint64_t, uint64_t>> partRefreshes;
+VirtualMachine* loopMachine = nullptr;
+
+void threeFramePart(int32_t, int32_t) {
+    const uint64_t begin = loopMachine->refreshes();
+    for (int frame = 0; frame < 3; ++frame) {
+        if (keyWaiting()) break;
+    }
+    partRefreshes.push_back({begin, loopMachine->refreshes()});
+}
+
+TEST(PartLoop, NoRefreshPassesBetweenParts) {
+    // The runner's key test between two parts is no frame boundary, with or
+    // without a key waiting there: the next part starts in the refresh in
+    // which the last one returned, and the show ends in the refresh of the
+    // last part's last frame.
+    const LoopCase cases[] = {
+        {"no keys", {}, {}},
+        {"plus waiting after part one", {{1, '+'}}, {}},
+        {"space waiting after part two", {{4, ' '}}, {}},
+    };
+    for (const LoopCase& c : cases) {
+        VirtualMachineOptions options;
+        options.keys = c.keys;
+        VirtualMachine machine(options);
+        installMachine(&machine);
+        loopMachine = &machine;
+        displayOpenTrueColour(320, 200, 32);
+        partRefreshes.clear();
+        for (efu& entry : partTable) entry = efu();
+        partTable[0] = efu(threeFramePart, 0, 0);
+        partTable[1] = efu(threeFramePart, 0, 0);
+        partTable[2] = efu(threeFramePart, 0, 0);
+        partCount = 3;
+        runPartLoop();
+        ASSERT_GE(partRefreshes.size(), 3u) << c.name;
+        EXPECT_EQ(partRefreshes[0].first, 0u) << c.name;
+        for (std::size_t i = 1; i < partRefreshes.size(); ++i) {
+            EXPECT_EQ(partRefreshes[i].first, partRefreshes[i - 1].second) << c.name << ", part " << i;
+        }
+        EXPECT_EQ(machine.refreshes(), partRefreshes.back().second) << c.name;
+    }
+    loopMachine = nullptr;
+}
+
 TEST(PartLoop, EmptyTableSkipsTheLoop) {
     VirtualMachine machine;
     installMachine(&machine);

@@ -54,15 +54,23 @@ TEST_F(WholeShow, PlaysEveryPartToItsEndMark) {
         EXPECT_EQ(spans[i].part, i);
         // A record holds the clock as the part read it while drawing; the
         // refresh that ends its last frame brings the mark, and it returns.
+        // The next part draws its first frame in that refresh, so its first
+        // record holds the mark. No key was pressed, so the last part, too,
+        // can only have returned at its mark.
         const RefreshRecord& last = run.refreshes[spans[i].last];
-        const RefreshRecord& after = run.refreshes[spans[i].last + 1];
         int32_t mark = endMarks[i][0] * 64 + endMarks[i][1];
         EXPECT_LT(last.position * 64 + last.row, mark) << "part " << i;
-        EXPECT_GE(after.position * 64 + after.row, mark) << "part " << i;
+        if (i + 1 < 6) {
+            const RefreshRecord& after = run.refreshes[spans[i + 1].first];
+            EXPECT_GE(after.position * 64 + after.row, mark) << "part " << i;
+        }
     }
-    // The title comes first; the show ends right after the last part.
+    // The title comes first. No refresh passes between two parts (each part
+    // shows its first frame in the refresh after the last one's last frame)
+    // nor after the last part.
     EXPECT_GT(spans[0].first, 500u);
-    EXPECT_LE(run.refreshes.size() - spans[5].last, 3u);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(spans[i].first, spans[i - 1].last + 1) << "part " << i;
+    EXPECT_EQ(run.refreshes.size(), spans[5].last + 1);
 }
 
 TEST_F(WholeShow, PlusInEveryPartSkipsThroughTheTable) {
