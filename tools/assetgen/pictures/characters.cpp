@@ -117,7 +117,7 @@ Shade shadeAt(const Player& who, Point2 p, double edge, const Tone& tone) {
         const Vec3 n = puffyNormal(bodyField, p, 0.16);
         Rgb base = who.body;
         const double belly = sdEllipse(p, {0.58, 0.60}, 0.15, 0.17);
-        if (belly < 0) base = tone.level < 1.0 ? mix(who.accent, who.belly, 0.35) : who.belly * 1.2;
+        if (belly < 0) base = tone.level < 1.0 ? mix(who.body, who.belly, 0.5) * 1.2 : who.belly * 1.2;
         layer(body, lit(base, n, 36, 0.75, who.rim));
         if (body < 0 && std::abs(belly) < edge * 0.5) c = mix(c, outlineColour, 0.6);
         // Spots on the back.
@@ -206,7 +206,7 @@ void paintCharacters(PictureList& out) {
     out.push_back({"bue", trueColourPicture(big1, 32, 10)});
     out.push_back({"boe", trueColourPicture(big2, 24, 10)});
     // The small ones fill their 44 x 44 limit.
-    const Tone dim{0.5, 0.6};
+    const Tone dim{0.5, 0.8};
     Canvas small1 = renderPlayer(playerOne, 44, 1.2, dim);
     Canvas small2 = renderPlayer(playerTwo, 44, 1.2, dim);
     Canvas small1m = small1.mirrored();

@@ -108,7 +108,7 @@ void paintLetters(PictureList& out) {
                 const double r = std::hypot(x + 0.5 - (g.x + 0.6), y + 0.5 - (g.y + 0.6));
                 const double k = clamp01(1.6 - r);
                 if (k > 0 && skeletonDistance(strokes, {x + 0.5, y + 0.5}) < stroke)
-                    canvas.at(x, y) = mix(canvas.at(x, y), mix(hue, hex(0xFFFFFF), 0.7), k * 0.8);
+                    canvas.at(x, y) = mix(canvas.at(x, y), mix(hue, hex(0xFFFFFF), 0.6), k * 0.7);
             }
         const char name[3] = {'z', static_cast<char>('1' + i), 0};
         out.push_back({name, lightPicture(canvas, depths[i], types[i])});
