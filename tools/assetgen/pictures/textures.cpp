@@ -61,7 +61,7 @@ int panelKind(int column, int row) {
 // wall's y wraps once around), and each panel a little brighter or darker.
 double lightAt(int y, int column, int row) {
     const double around = y / static_cast<double>(wallSize) * 6.283185307179586;
-    const double bands = 0.78 + 0.6 * std::pow(0.5 + 0.5 * std::cos(2.0 * around - 0.6), 2.0);
+    const double bands = 0.88 + 0.6 * std::pow(0.5 + 0.5 * std::cos(2.0 * around - 0.6), 2.0);
     const double panelLevel = 0.86 + 0.22 * ((hash2(column, row, 77u) & 255u) / 255.0);
     return bands * panelLevel;
 }
