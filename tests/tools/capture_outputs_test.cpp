@@ -189,14 +189,21 @@ TEST_F(CaptureOutputs, BadOutputsAreRefusedBeforeTheShowStarts) {
 // ffprobe reads with the trace's length.
 TEST_F(CaptureOutputs, SignalsFinishEveryOutputCleanly) {
     TemporaryShowFolder folder(1);
-    for (auto [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        int status;
+        std::string video;
+    };
+    for (const Case& c : {Case{SIGINT, 130, "show.mp4"}, Case{SIGTERM, 143, "show.mkv"}}) {
+        int signal = c.signal;
+        int status = c.status;
+        SCOPED_TRACE(c.video);
         fs::remove_all(outputs / "out");
         fs::create_directories(outputs / "out");
         CaptureProcess process(outputs / "run");
         // Interrupted once the capture is well into the title.
         auto framesWritten = [&] { return fs::exists(out("frames/000060.png")); };
-        ToolRun run = process.run({"--trace", out("trace.csv"), "--wav", out("sound.wav"), "--out", out("show.mkv"),
+        ToolRun run = process.run({"--trace", out("trace.csv"), "--wav", out("sound.wav"), "--out", out(c.video),
                                    "--frames", out("frames"), "--every", "20"},
                                   signal, framesWritten);
         EXPECT_EQ(run.status, status) << run.err;
@@ -224,8 +231,17 @@ TEST_F(CaptureOutputs, SignalsFinishEveryOutputCleanly) {
         EXPECT_EQ(dataBytes, wav.size() - 44);
         EXPECT_NEAR(dataBytes / 4.0, refreshes * 44100 / 70.086, 1000);
 
-        double seconds = std::atof(probe(out("show.mkv"), "-show_entries format=duration").c_str());
+        double seconds = std::atof(probe(out(c.video), "-show_entries format=duration").c_str());
         EXPECT_NEAR(seconds, refreshes / 70.086, 0.2);
+        // Playable: every picture and all the sound decode without a word.
+        std::string decode = "ffmpeg -v error -i '" + out(c.video) + "' -f null - 2>&1";
+        std::string complaints;
+        if (std::FILE* pipe = ::popen(decode.c_str(), "r")) {
+            std::array<char, 256> buffer{};
+            while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) complaints += buffer.data();
+            EXPECT_EQ(::pclose(pipe), 0);
+        }
+        EXPECT_EQ(complaints, "");
         for (const std::string& name : contents(outputs / "out" / "frames")) {
             EXPECT_EQ(probe(out("frames/" + name), "-show_entries stream=width,height"), "320,200\n") << name;
         }

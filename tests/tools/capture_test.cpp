@@ -124,25 +124,91 @@ TEST_F(CaptureRun, TraceIsRepeatableAndFramesMatchIt) {
     EXPECT_EQ(dataBytes / 4, expectedFrames);
 }
 
-TEST_F(CaptureRun, VideoHasTheShowsLength) {
+std::string probeVideo(const std::string& video, const std::string& entries) {
+    std::string command = "ffprobe -v error " + entries + " -of csv=p=0 '" + video + "'";
+    std::string result;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result += buffer;
+        ::pclose(pipe);
+    }
+    while (!result.empty() && result.back() == '\n') result.pop_back();
+    return result;
+}
+
+// Every size and both containers, read back with ffprobe: the stored size,
+// the 4:3 display, the codecs and the show's length.
+TEST_F(CaptureRun, VideoSizesAndAspectAsAsked) {
     TemporaryShowFolder folder(1);
-    std::string video = (outputs / "show.mkv").string();
-    std::string trace = (outputs / "trace.csv").string();
-    // Escape at refresh 150 cuts the title short and ends the show.
-    ASSERT_EQ(capture({"--out", video, "--trace", trace, "--until", "150"}), 0);
-    double refreshes = static_cast<double>(lines(trace).size() - 1);
-    std::string probe = (outputs / "probe.txt").string();
-    std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "' > '" +
-                          probe + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(probe);
-    double seconds = 0;
-    in >> seconds;
-    EXPECT_NEAR(seconds, refreshes / 70.086, 0.2);
-    command = "ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 '" + video +
-              "' > '" + probe + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(lines(probe).at(0), "1280,960");
+    struct Case {
+        std::string file;
+        std::vector<std::string> size;
+        std::string stored;  // width,height
+        std::string aspect;  // sample aspect ratio,display aspect ratio
+        std::string codecs;  // video, audio
+    };
+    const std::vector<Case> cases = {
+        {"default.mp4", {}, "1280,960", "1:1,4:3", "h264,aac"},
+        {"native.mp4", {"--size", "native"}, "320,200", "5:6,4:3", "h264,aac"},
+        {"hd.mp4", {"--size", "1080"}, "1440,1080", "1:1,4:3", "h264,aac"},
+        {"uhd.mp4", {"--size", "2160"}, "2880,2160", "1:1,4:3", "h264,aac"},
+        {"master.mkv", {}, "320,200", "5:6,4:3", "ffv1,flac"},
+        {"scaled.mkv", {"--size", "960"}, "1280,960", "1:1,4:3", "ffv1,flac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string video = (outputs / c.file).string();
+        std::string trace = (outputs / (c.file + ".csv")).string();
+        // Escape at refresh 150 cuts the title short and ends the show.
+        std::vector<std::string> args = {"--out", video, "--trace", trace, "--until", "150"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        ASSERT_EQ(capture(args), 0);
+        double refreshes = static_cast<double>(lines(trace).size() - 1);
+        double seconds = std::atof(probeVideo(video, "-show_entries format=duration").c_str());
+        EXPECT_NEAR(seconds, refreshes / 70.086, 0.2);
+        EXPECT_EQ(probeVideo(video, "-select_streams v -show_entries stream=width,height"), c.stored);
+        EXPECT_EQ(probeVideo(video, "-select_streams v -show_entries stream=sample_aspect_ratio,display_aspect_ratio"),
+                  c.aspect);
+        EXPECT_EQ(probeVideo(video, "-select_streams v -show_entries stream=codec_name") + "," +
+                      probeVideo(video, "-select_streams a -show_entries stream=codec_name"),
+                  c.codecs);
+        // 70.086 pictures a second (Matroska's millisecond clock rounds it).
+        std::string rate = probeVideo(video, "-select_streams v -show_entries stream=r_frame_rate");
+        size_t slash = rate.find('/');
+        ASSERT_NE(slash, std::string::npos) << rate;
+        EXPECT_NEAR(std::atof(rate.c_str()) / std::atof(rate.c_str() + slash + 1), 70.086, 0.001) << rate;
+        fs::remove(video);
+    }
+}
+
+TEST(CaptureOptions, SizesAndTheirDefaults) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        bool lossless;
+    };
+    const std::vector<Case> cases = {
+        {{"--out", "a.mp4"}, 1280, 960, false},
+        {{"--out", "a.mp4", "--size", "native"}, 320, 200, false},
+        {{"--out", "a.mp4", "--size", "1080"}, 1440, 1080, false},
+        {{"--out", "a.mp4", "--size", "2160"}, 2880, 2160, false},
+        {{"--out", "a.mkv"}, 320, 200, true},
+        {{"--out", "a.mkv", "--size", "960"}, 1280, 960, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = parse(c.args, error);
+        ASSERT_TRUE(options) << error;
+        VideoFormat format = videoFormatOf(options->videoPath, options->videoLines);
+        EXPECT_EQ(format.width, c.width);
+        EXPECT_EQ(format.height, c.height);
+        EXPECT_EQ(format.lossless, c.lossless);
+    }
+    for (const char* bad : {"720", "Native", "", "960p"}) {
+        std::string error;
+        EXPECT_FALSE(parse({"--out", "a.mp4", "--size", bad}, error)) << bad;
+        EXPECT_NE(error.find("--size"), std::string::npos);
+    }
 }
 
 }  // namespace

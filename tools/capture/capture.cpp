@@ -1,5 +1,6 @@
 // demo-capture: its command line (options, key lists, help).
 #include "capture.h"
+#include "progress.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,11 @@ const char usage[] =
     "usage: demo-capture [options] [-- show switches]\n"
     "Plays the show on a deterministic virtual machine, as fast as it can, in\n"
     "the current folder (which holds zumtrack.xm and gfx/).\n"
-    "  --out FILE        video with sound (.mp4 or .mkv, through ffmpeg)\n"
+    "  --out FILE        video with sound, through ffmpeg: .mp4 is H.264 and AAC,\n"
+    "                    .mkv a lossless master (FFV1 and FLAC)\n"
+    "  --size SIZE       the video's picture: native (320x200 stored, shown 4:3),\n"
+    "                    960 (1280x960), 1080 (1440x1080) or 2160 (2880x2160);\n"
+    "                    .mp4 defaults to 960, .mkv to native\n"
     "  --frames DIR      one PNG per refresh, DIR/000123.png\n"
     "  --from N, --to N, --every N   which refreshes --frames writes\n"
     "  --wav FILE        the sound as 16-bit PCM WAV\n"
@@ -23,6 +28,8 @@ const char usage[] =
     "  --no-vbe          a machine without a graphical display\n"
     "  --no-sound-card   a machine without a sound card\n"
     "  --no-refresh-rate a machine whose display refresh cannot be measured\n"
+    "On a terminal, standard error shows a progress line (refresh, part, speed\n"
+    "as a multiple of real time, time left) and a summary at the end.\n"
     "Every output is checked before the show starts, written under a temporary\n"
     "name and renamed when complete. The first failed write stops the capture\n"
     "(status 2) and removes the unfinished outputs. Ctrl+C (SIGINT) or SIGTERM\n"
@@ -110,6 +117,17 @@ std::optional<CaptureOptions> parseCaptureOptions(int argc, const char* const* a
             if (arg == "--wav") options.wavPath = text;
             if (arg == "--trace") options.tracePath = text;
             if (arg == "--keys" && !parseKeyList(text, options.keys, error)) return std::nullopt;
+        } else if (arg == "--size") {
+            const char* text = value();
+            if (text == nullptr) return std::nullopt;
+            static const std::map<std::string, int> sizes = {
+                {"native", 0}, {"960", 960}, {"1080", 1080}, {"2160", 2160}};
+            auto size = sizes.find(text);
+            if (size == sizes.end()) {
+                error = std::string("--size wants native, 960, 1080 or 2160, not \"") + text + "\"";
+                return std::nullopt;
+            }
+            options.videoLines = size->second;
         } else if (arg == "--from") {
             if (!number(options.from)) return std::nullopt;
         } else if (arg == "--to") {
@@ -169,5 +187,6 @@ int runCapture(int argc, char** argv) {
         std::fprintf(stderr, "demo-capture: %s (see demo-capture --help)\n", error.c_str());
         return 2;
     }
+    options->progress = ProgressLine::wanted();
     return runCapture(*options);
 }

@@ -11,6 +11,7 @@
 
 struct CaptureOptions {
     std::string videoPath;   // --out: .mp4 or .mkv through ffmpeg
+    int videoLines = -1;     // --size: 0 native, 960, 1080, 2160; -1 the container's default
     std::string framesDir;   // --frames: one PNG per refresh
     uint32_t from = 0;       // --from
     uint32_t to = UINT32_MAX;  // --to
@@ -22,6 +23,7 @@ struct CaptureOptions {
     bool noSoundCard = false;  // --no-sound-card
     bool noRefreshRate = false;  // --no-refresh-rate
     std::vector<std::string> showArgs;  // after --
+    bool progress = false;   // the progress line (the program: when standard error is a terminal)
 };
 
 // Parses the command line; an error text when it is not understood.

@@ -288,6 +288,49 @@ int runProgram(const std::vector<std::string>& args, const std::string& logPath)
     return waitFor(child);
 }
 
+VideoFormat videoFormatOf(const std::string& path, int lines) {
+    VideoFormat format;
+    format.lossless = fs::path(path).extension() == ".mkv";
+    if (lines < 0) lines = format.lossless ? 0 : 960;
+    format.height = lines == 0 ? 200 : lines;
+    format.width = lines == 0 ? 320 : lines * 4 / 3;
+    return format;
+}
+
+std::vector<std::string> encoderArguments(const VideoFormat& format, const std::string& silentPath) {
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
+                                     "-pixel_format", "bgr0", "-video_size", "320x200", "-framerate", "70086/1000",
+                                     "-i", "pipe:0"};
+    std::string filters;
+    if (format.height == 200) {
+        // Stored as drawn; each pixel shown 1.2 times as tall as wide.
+        filters = "setsar=5/6";
+    } else {
+        // Sharp and even: nearest neighbour to the whole multiple of the
+        // picture that reaches the width, then smoothly to the 4:3 size.
+        int factor = (format.width + 319) / 320;
+        filters = "scale=" + std::to_string(320 * factor) + ":" + std::to_string(200 * factor) +
+                  ":flags=neighbor,scale=" + std::to_string(format.width) + ":" + std::to_string(format.height) +
+                  ":flags=bicubic,setsar=1";
+    }
+    if (format.lossless) {
+        // The master: every colour kept, RGB as drawn.
+        args.insert(args.end(), {"-vf", filters + ",format=bgr0", "-c:v", "ffv1", "-level", "3", "-g", "70"});
+    } else if (format.height == 200) {
+        // At the stored size colour is not subsampled: 4:4:4.
+        args.insert(args.end(), {"-vf", filters + ",format=yuv444p", "-c:v", "libx264", "-preset", "veryfast",
+                                 "-crf", "16"});
+    } else {
+        // x264's fastest preset with CABAC back on (a quarter fewer bits for
+        // a fifth more time) keeps up with the show on two cores; see
+        // bench/capture_bench.cpp.
+        args.insert(args.end(), {"-vf", filters + ",format=yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-x264-params", "cabac=1", "-crf", "20"});
+    }
+    args.push_back(silentPath);
+    return args;
+}
+
 bool VideoWriter::open(const std::string& temporaryFolder, std::string& error) {
     silentPath = temporaryFolder + "/picture" + fs::path(output.finalPath()).extension().string();
     logPath = temporaryFolder + "/ffmpeg.log";
@@ -296,12 +339,7 @@ bool VideoWriter::open(const std::string& temporaryFolder, std::string& error) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
         return false;
     }
-    // Sharp scaling: nearest neighbour to 4x, then smoothly to 4:3.
-    std::vector<std::string> args = {
-        "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "bgr0",
-        "-video_size", "320x200", "-framerate", "70086/1000", "-i", "pipe:0",
-        "-vf", "scale=1280:800:flags=neighbor,scale=1280:960:flags=bicubic,format=yuv420p",
-        "-c:v", "libx264", "-preset", "veryfast", "-crf", "16", silentPath};
+    std::vector<std::string> args = encoderArguments(format, silentPath);
     child = startChild(args, fds[0], fds[1], logPath);
     ::close(fds[0]);
     if (child < 0) {
@@ -341,10 +379,14 @@ bool VideoWriter::finish(const std::string& wavPath, std::string& error) {
         error = "ffmpeg could not encode " + output.finalPath() + lastLogLine(logPath);
         return false;
     }
-    int muxed = runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", silentPath, "-i", wavPath,
-                            "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest", "-f",
-                            containerOf(output.finalPath()), output.writtenPath()},
-                           logPath);
+    std::vector<std::string> sound = format.lossless
+                                         ? std::vector<std::string>{"-c:a", "flac"}
+                                         : std::vector<std::string>{"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", silentPath,
+                                     "-i", wavPath, "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
+    args.insert(args.end(), sound.begin(), sound.end());
+    args.insert(args.end(), {"-shortest", "-f", containerOf(output.finalPath()), output.writtenPath()});
+    int muxed = runProgram(args, logPath);
     std::remove(silentPath.c_str());
     if (muxed != 0) {
         error = "ffmpeg could not write " + output.finalPath() + lastLogLine(logPath);

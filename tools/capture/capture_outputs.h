@@ -84,12 +84,28 @@ private:
     std::vector<uint8_t> buffer;
 };
 
+// What the video holds: its stored picture size, and whether it is the
+// lossless master.
+struct VideoFormat {
+    int width = 1280;
+    int height = 960;
+    bool lossless = false;  // FFV1 and FLAC in Matroska; else H.264 and AAC
+};
+
+// The format of --out PATH at --size LINES (0 native, -1 the default: 960
+// lines for .mp4, native for .mkv).
+VideoFormat videoFormatOf(const std::string& path, int lines);
+
+// The ffmpeg arguments that encode raw 320 x 200 pictures from standard input
+// into the silent video at silentPath.
+std::vector<std::string> encoderArguments(const VideoFormat& format, const std::string& silentPath);
+
 // Video through ffmpeg: pictures piped in as raw frames at 70.086 per second
-// into a silent video in the temporary folder, then muxed with the WAV into
-// the output.
+// and encoded while the show runs into a silent video in the temporary
+// folder, then muxed with the WAV into the output.
 class VideoWriter {
 public:
-    explicit VideoWriter(std::string path) : output(std::move(path)) {}
+    VideoWriter(std::string path, VideoFormat format) : output(std::move(path)), format(format) {}
     ~VideoWriter();
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
@@ -103,6 +119,7 @@ public:
 
 private:
     PendingName output;
+    VideoFormat format;
     std::string silentPath;
     std::string logPath;  // ffmpeg's errors
     std::FILE* pipe = nullptr;

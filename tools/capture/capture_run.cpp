@@ -12,6 +12,7 @@
 
 #include "capture.h"
 #include "capture_outputs.h"
+#include "progress.h"
 #include "refresh_queue.h"
 #include "platform/program.h"
 #include "platform/video.h"
@@ -118,7 +119,8 @@ public:
             // the temporary folder.
             if (!temporaryFolder.make(error)) return false;
             if (wavPath.empty()) wavPath = temporaryFolder.path() + "/sound.wav";
-            video = std::make_unique<VideoWriter>(options.videoPath);
+            video = std::make_unique<VideoWriter>(options.videoPath,
+                                                  videoFormatOf(options.videoPath, options.videoLines));
             if (!video->open(temporaryFolder.path(), error)) return false;
         }
         if (!wavPath.empty()) {
@@ -193,6 +195,8 @@ public:
         return video->finish(soundPath, error);
     }
 
+    uint32_t shownRefreshes() const { return refreshes; }
+
     std::string error;
     bool videoDropped = false;  // --out asked for, but the show showed nothing worth it
 
@@ -257,10 +261,11 @@ struct ShowEnd {
 // Plays the show with every refresh and its sound handed to the outputs. A
 // signal or a failed write ends the show at the next refresh, the way the
 // show's own exit does.
-ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs) {
+ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs, ProgressLine& progress) {
     VirtualMachine machine(machineOptionsOf(options));
     ShowEnd end;
-    machine.onText = [](int stream, std::string_view text) {
+    machine.onText = [&](int stream, std::string_view text) {
+        progress.clear();
         std::FILE* out = stream == 2 ? stderr : stdout;
         std::fwrite(text.data(), 1, text.size(), out);
         std::fflush(out);
@@ -273,6 +278,7 @@ ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs) {
             end.writeFailed = true;
             endProgram(2);
         }
+        progress.refresh(refresh + 1);
         if (int signal = caughtSignal.load(); signal != 0) {
             end.interrupted = true;
             endProgram(128 + signal);
@@ -295,27 +301,22 @@ ShowEnd playShow(const CaptureOptions& options, CaptureOutputs& outputs) {
 }  // namespace
 
 int runCapture(const CaptureOptions& options) {
-    if (auto error = checkOutputs(options)) {
-        std::fprintf(stderr, "demo-capture: %s\n", error->c_str());
+    ProgressLine progress(options.progress);
+    auto fail = [&](const std::string& message) {
+        progress.clear();
+        std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
         return 2;
-    }
+    };
+    if (auto error = checkOutputs(options)) return fail(*error);
     SignalWatch signals;
     CaptureOutputs outputs(options);
-    if (!outputs.open()) {
-        std::fprintf(stderr, "demo-capture: %s\n", outputs.error.c_str());
-        return 2;
-    }
-    ShowEnd end = playShow(options, outputs);
+    if (!outputs.open()) return fail(outputs.error);
+    ShowEnd end = playShow(options, outputs, progress);
     // The writer's failure, if any, is the one reported.
     bool written = outputs.stopWriter() && !end.writeFailed;
-    if (!written) {
-        std::fprintf(stderr, "demo-capture: %s\n", outputs.error.c_str());
-        return 2;
-    }
-    if (!outputs.finish(end.status == 0 || end.interrupted)) {
-        std::fprintf(stderr, "demo-capture: %s\n", outputs.error.c_str());
-        return 2;
-    }
+    if (!written) return fail(outputs.error);
+    if (!outputs.finish(end.status == 0 || end.interrupted)) return fail(outputs.error);
+    progress.finish(outputs.shownRefreshes());
     if (outputs.videoDropped) {
         std::fprintf(stderr, "demo-capture: the show ended early (status %d); no video written\n", end.status);
     }
