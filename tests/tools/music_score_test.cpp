@@ -22,8 +22,8 @@ TEST(MusicScore, PitchNames) {
 
 TEST(MusicScore, MelodyNotation) {
     Score s;
-    const int end = s.melody(at(3, 60), chLead, sound::lead, 40, "E5:3 -:2 D5~:1 C5v!:4 _:2");
-    EXPECT_EQ(end, at(4, 8));  // crosses into the next pattern
+    const int end = s.melody(at(3, 60), chLead, sound::lead, 40, "E5:3 -:2 D5~:1 C5v!:8 _:2");
+    EXPECT_EQ(end, at(4, 12));  // crosses into the next pattern
     const XmCell& first = s.cell(at(3, 60), chLead);
     EXPECT_EQ(first.note, xm(76));
     EXPECT_EQ(first.instrument, sound::lead);
@@ -36,12 +36,23 @@ TEST(MusicScore, MelodyNotation) {
     const XmCell& held = s.cell(at(4, 2), chLead);
     EXPECT_EQ(held.note, xm(72));
     EXPECT_EQ(held.volume, 0x10 + 48);  // accent
-    EXPECT_EQ(held.effect, 0);          // vibrato starts two rows in
-    EXPECT_EQ(s.cell(at(4, 3), chLead).effect, 0);
-    EXPECT_EQ(s.cell(at(4, 4), chLead).effect, fxVibrato);
+    // The vibrato waits three rows, starts shallow and deepens.
+    for (int row : {2, 3, 4}) EXPECT_EQ(s.cell(at(4, row), chLead).effect, 0) << row;
     EXPECT_EQ(s.cell(at(4, 5), chLead).effect, fxVibrato);
-    EXPECT_TRUE(s.cell(at(4, 6), chLead).empty());  // the hold writes nothing
+    EXPECT_EQ(s.cell(at(4, 5), chLead).param, 0x52);
+    EXPECT_EQ(s.cell(at(4, 6), chLead).param, 0x52);
+    EXPECT_EQ(s.cell(at(4, 7), chLead).param, 0x54);
+    EXPECT_EQ(s.cell(at(4, 9), chLead).effect, fxVibrato);
+    EXPECT_TRUE(s.cell(at(4, 10), chLead).empty());  // the hold writes nothing
     EXPECT_THROW(s.melody(0, chLead, sound::lead, 40, "X5:2"), std::invalid_argument);
+
+    // No vibrato on short notes, nor on other instruments than the lead.
+    s.melody(at(6, 0), chLead, sound::lead, 40, "E5v:5");
+    s.melody(at(6, 0), chBell, sound::bell, 40, "E5v:16");
+    for (int row = 0; row < 16; ++row) {
+        EXPECT_EQ(s.cell(at(6, row), chLead).effect, 0) << row;
+        EXPECT_EQ(s.cell(at(6, row), chBell).effect, 0) << row;
+    }
 }
 
 TEST(MusicScore, PadsHoldCommonTones) {

@@ -1,4 +1,4 @@
-// Voicings in A minor: the pad voices move by step or hold common tones
+// Voicings in A minor (and B minor for the finale's lift): the pad voices move by step or hold common tones
 // from chord to chord; with the bass on the root, three-note pads make the
 // sevenths (A-C-E over F is Fmaj7).
 #include "music/harmony.h"
@@ -22,6 +22,13 @@ constexpr Chord chords[] = {
     {"Cmaj7", {55, 59, 64}, 36, {55, 59, 60, 64}, 60, 4},
     {"Esus4", {57, 59, 64}, 40, {52, 57, 59, 64}, 52, 5},
     {"Am9", {57, 59, 64}, 33, {57, 59, 60, 64}, 57, 3},
+    {"D", {57, 62, 66}, 38, {50, 54, 57, 62}, 62, 4},
+    // B minor, for the finale's lift a tone up.
+    {"Bm", {59, 62, 66}, 35, {59, 62, 66, 71}, 59, 3},
+    {"A", {57, 61, 64}, 33, {57, 61, 64, 69}, 57, 4},
+    {"F#sus4", {59, 61, 66}, 42, {54, 59, 61, 66}, 54, 5},
+    {"F#", {58, 61, 66}, 42, {54, 58, 61, 66}, 54, 4},
+    {"Bm9", {59, 61, 66}, 35, {59, 61, 62, 66}, 59, 3},
 };
 
 }  // namespace

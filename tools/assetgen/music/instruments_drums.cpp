@@ -12,7 +12,8 @@ namespace {
 int samplesFor(double rate, double seconds) { return static_cast<int>(std::lround(rate * seconds)); }
 
 XmInstrument oneShot(const std::string& name, std::vector<double> signal, double rate, double peak,
-                     uint8_t panning) {
+                     uint8_t panning, double saturation = 0.0) {
+    if (saturation > 0.0) saturate(signal, saturation);
     fadeIn(signal, samplesFor(rate, 0.0005));
     fadeOut(signal, samplesFor(rate, 0.004));
     XmInstrument instrument;
@@ -68,7 +69,7 @@ XmInstrument makeSnare() {
         signal[static_cast<std::size_t>(n)] = softClip((body + rattle + crack) * std::min(1.0, t / 0.0007), 2.0);
     }
     fadeOut(signal, samplesFor(rate, 0.03));
-    return oneShot("snare", signal, rate, 0.92, 128);
+    return oneShot("snare", signal, rate, 0.92, 128, 1.6);
 }
 
 XmInstrument makeClap() {
@@ -93,7 +94,7 @@ XmInstrument makeClap() {
         signal[static_cast<std::size_t>(n)] = (body.process(white) + 0.6 * air.process(white)) * envelope + thump;
     }
     fadeOut(signal, samplesFor(rate, 0.03));
-    return oneShot("clap", signal, rate, 0.9, 128);
+    return oneShot("clap", signal, rate, 0.9, 128, 2.0);
 }
 
 // Hi-hat colour: high-passed noise and a cluster of inharmonic partials.
@@ -189,8 +190,8 @@ std::vector<XmInstrument> makeDrums() {
     return {makeKick(),
             makeSnare(),
             makeClap(),
-            oneShot("closed hat", hatSignal(0.09, 0.02, 0xC105), rateHigh, 0.8, 156),
-            oneShot("open hat", hatSignal(0.42, 0.14, 0x0BE7), rateHigh, 0.8, 72),
+            oneShot("closed hat", hatSignal(0.09, 0.02, 0xC105), rateHigh, 0.8, 156, 2.0),
+            oneShot("open hat", hatSignal(0.42, 0.14, 0x0BE7), rateHigh, 0.8, 72, 1.5),
             makeCrash(),
             makeRim(),
             makeTom()};

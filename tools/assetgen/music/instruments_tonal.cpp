@@ -16,21 +16,20 @@ int samplesFor(double rate, double seconds) { return static_cast<int>(std::lroun
 
 double saw(int harmonic) { return 1.0 / harmonic; }
 
-// Waveshapes the signal through tanh with the given drive, relative to its
-// peak; memoryless, so a loop that joined before still joins.
-void saturate(std::vector<double>& signal, double drive) {
-    double maximum = 0.0;
-    for (double v : signal) maximum = std::max(maximum, std::fabs(v));
-    if (maximum == 0.0) return;
-    for (double& v : signal) v = std::tanh(drive * v / maximum);
-}
-
 // Renders the tone, fades its first samples in (a note never starts with
 // a step) and makes it a looped sample tuned to its strongest voice.
 XmInstrument looped(const std::string& name, const ToneSpec& spec, double peak, uint8_t panning,
                     double saturation = 0.0) {
     std::vector<double> signal = renderTone(spec);
-    if (saturation > 0.0) saturate(signal, saturation);
+    if (saturation > 0.0) {
+        // The shaping of a lopsided wave leaves an offset: take the loop's
+        // mean out of the whole sample.
+        saturate(signal, saturation);
+        double mean = 0.0;
+        for (int i = spec.attackLength; i < spec.attackLength + spec.loopLength; ++i) mean += signal[static_cast<std::size_t>(i)];
+        mean /= spec.loopLength;
+        for (double& v : signal) v -= mean;
+    }
     fadeIn(signal, std::min(spec.attackLength, 32));
     XmInstrument instrument;
     instrument.name = name;
@@ -65,7 +64,7 @@ XmInstrument makeBass(const std::string& name, double openCutoff, double closedC
         const double cutoff = closedCutoff + (openCutoff - closedCutoff) * std::exp(-t / decay);
         return (saw(h) + (h == 1 ? 0.7 : 0.0)) * resonantGain(f, cutoff, resonance);
     };
-    XmInstrument instrument = looped(name, spec, 0.92, 128);
+    XmInstrument instrument = looped(name, spec, 0.92, 128, 1.3);
     instrument.volumeEnvelope.points = {{0, 64}, {6, 56}, {30, 48}, {36, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -105,7 +104,7 @@ XmInstrument makePulse() {
     spec.amplitude = [](int h, double f, double) {
         return std::sin(pi * h * 0.3) / h * lowPassGain(f, 1300.0);
     };
-    XmInstrument instrument = looped("pulse", spec, 0.9, 128);
+    XmInstrument instrument = looped("pulse", spec, 0.9, 128, 1.3);
     instrument.volumeEnvelope.points = {{0, 64}, {4, 58}, {20, 40}, {26, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -148,7 +147,7 @@ XmInstrument makePluck() {
         const double cutoff = 650.0 + 4800.0 * std::exp(-t / 0.045);
         return saw(h) * (h % 2 == 1 ? 1.0 : 0.7) * lowPassGain(f, cutoff);
     };
-    XmInstrument instrument = looped("pluck", spec, 0.9, 72);
+    XmInstrument instrument = looped("pluck", spec, 0.9, 72, 1.3);
     instrument.volumeEnvelope.points = {{0, 64}, {6, 40}, {25, 16}, {60, 5}, {100, 0}};
     return instrument;
 }
@@ -167,7 +166,7 @@ XmInstrument makeLead() {
     spec.amplitude = [](int h, double f, double) {
         return saw(h) * (h % 2 == 1 ? 1.3 : 1.0) * lowPassGain(f, 4200.0);
     };
-    XmInstrument instrument = looped("lead", spec, 0.9, 128, 1.2);
+    XmInstrument instrument = looped("lead", spec, 0.9, 128, 1.6);
     instrument.volumeEnvelope.points = {{0, 0}, {2, 64}, {12, 52}, {22, 0}};
     instrument.volumeEnvelope.sustain = 2;
     return instrument;
@@ -196,6 +195,7 @@ XmInstrument makeStab(const std::string& name, int third) {
     };
     std::vector<double> signal = renderTone(spec);
     signal.resize(static_cast<std::size_t>(spec.attackLength));
+    saturate(signal, 1.8);
     fadeIn(signal, 24);
     fadeOut(signal, 400);
     XmInstrument instrument;

@@ -3,6 +3,7 @@
 // the quiet parts sit low and the drop and the finale come out on top.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "music/arrangement.h"
 #include "music/instruments.h"
@@ -15,14 +16,14 @@ constexpr double channelGain[channelCount] = {
     -2.0,   // snare
     1.0,    // hats
     -3.0,   // perc
-    -2.0,   // bass
+    -5.0,   // bass
     0.0,    // pad A
     0.0,    // pad B
     0.0,    // pad C
     -2.0,   // stab
     1.0,    // arp
-    3.0,    // lead
-    0.0,    // echo
+    1.0,    // lead
+    -1.5,   // echo
     -1.0,   // fx
     1.0,    // pulse
     1.0,    // bell
@@ -42,20 +43,20 @@ struct Stretch {
 constexpr double masterGain = 2.5;
 constexpr Stretch sections[] = {
     {at(0, 0), -2.0},   // intro
-    {at(1, 0), -1.0},   // build-up
-    {at(2, 0), -1.0},   // first groove
-    {at(5, 0), -1.0},   // breakdown
-    {at(6, 0), 0.0},    // second groove
-    {at(8, 0), -2.5},   // dreamy
-    {at(10, 0), 1.0},   // driving
-    {at(12, 8), 1.5},   // the drop
-    {at(13, 4), -1.0},  // the break
-    {at(14, 4), 1.0},   // the beat returns
-    {at(14, 16), -1.0}, // the last hit rings out
-    {at(15, 0), -1.5},  // melodic, without drums
-    {at(16, 8), 0.0},   // melodic with the beat, bridge
+    {at(1, 0), 0.0},    // build-up
+    {at(2, 0), -1.5},   // first groove
+    {at(5, 0), 0.0},    // breakdown
+    {at(6, 0), 1.0},    // second groove
+    {at(8, 0), -3.0},   // dreamy
+    {at(10, 0), 2.0},   // driving
+    {at(12, 8), 2.5},   // the drop
+    {at(13, 4), 0.0},   // the break
+    {at(14, 4), 2.0},   // the beat returns
+    {at(14, 16), 0.0},  // the last hit rings out
+    {at(15, 0), -0.5},  // melodic, without drums
+    {at(16, 8), 1.0},   // melodic with the beat, bridge
     {at(19, 0), 3.0},   // finale
-    {at(23, 0), 0.0},   // final chord
+    {at(23, 0), 1.0},   // final chord
 };
 
 double sectionGain(int time) {
@@ -89,10 +90,44 @@ void pingPong(Score& score, int channel, int instrument, uint8_t first, uint8_t 
     }
 }
 
+// Stretches where the sustained parts duck under every kick.
+constexpr std::pair<int, int> pumped[] = {{at(12, 8), at(13, 4)}, {at(14, 4), at(14, 16)}, {at(19, 0), at(23, 0)}};
+constexpr double duck[3] = {0.45, 0.7, 0.9};  // level on the kick's row and the two after
+
+// The sustained parts dip under each kick and swell back over three rows,
+// the pumping of a side-chained compressor: the beat cuts through and the
+// mix's peaks, which pile up on the beats, come down.
+void pump(Score& score, int channel) {
+    int current = 64;  // the channel's level as last set
+    int restore = -1;  // row at which the ducked level returns
+    for (int t = 0; t < songRows; ++t) {
+        XmCell& c = score.cell(t, channel);
+        if (c.volume >= 0x10 && c.volume <= 0x50) current = c.volume - 0x10;
+        bool inside = false;
+        for (const auto& [from, to] : pumped) inside |= t >= from && t < to;
+        int step = -1;
+        for (int back = 0; back < 3 && inside; ++back) {
+            if (t - back >= 0 && score.cell(t - back, chKick).note != 0 && score.cell(t - back, chKick).note != xmKeyOff) {
+                step = back;
+                break;
+            }
+        }
+        if (step >= 0) {
+            c.volume = static_cast<uint8_t>(0x10 + std::lround(current * duck[step]));
+            restore = t + 1;
+        } else if (t == restore) {
+            c.volume = static_cast<uint8_t>(0x10 + current);
+        }
+    }
+}
+
 }  // namespace
 
 void mixDown(Score& score) {
     pingPong(score, chHats, sound::closedHat, 0x60, 0xB8);
     pingPong(score, chArp, sound::pluck, 0x48, 0xB8);
     for (int channel = 0; channel < channelCount; ++channel) level(score, channel);
+    for (int channel : padChannels) pump(score, channel);
+    pump(score, chEcho);
+    pump(score, chPulse);
 }

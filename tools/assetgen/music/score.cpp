@@ -11,6 +11,9 @@
 
 namespace {
 
+// Shortest lead note, in rows, that takes a vibrato.
+constexpr int vibratoMinimum = 6;
+
 uint8_t xmNote(int midi) { return static_cast<uint8_t>(std::clamp(midi - 11, 1, 96)); }
 
 uint8_t volumeByte(int volume) { return static_cast<uint8_t>(0x10 + std::clamp(volume, 0, 64)); }
@@ -122,8 +125,10 @@ int Score::melody(int start, int channel, int instrument, int volume, std::strin
             } else {
                 note(t, channel, midi, instrument, v);
             }
-            if (vibrato) {
-                for (int r = t + 2; r < t + length; ++r) effect(r, channel, fxVibrato, 0x53);
+            if (vibrato && instrument == sound::lead && length >= vibratoMinimum) {
+                // Held lead notes only: the vibrato waits three rows, starts
+                // shallow and deepens.
+                for (int r = t + 3; r < t + length; ++r) effect(r, channel, fxVibrato, r < t + 5 ? 0x52 : 0x54);
             }
         }
         t += length;

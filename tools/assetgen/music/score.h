@@ -84,7 +84,8 @@ public:
     void drums(int from, int to, int channel, int instrument, std::string_view hits, int maxVolume);
 
     // Melody from tokens "E5:3" (pitch, length in rows). A pitch may carry
-    // '~' (slide into it with tone portamento), 'v' (vibrato while held),
+    // '~' (slide into it with tone portamento), 'v' (a delayed vibrato, on
+    // lead notes of six rows or more),
     // '!' (accent). "-:n" is a key-off and rest, "_:n" holds.
     // Pitches move by `transpose` semitones. Returns the row after the melody.
     int melody(int start, int channel, int instrument, int volume, std::string_view text, int transpose = 0);

@@ -1,7 +1,8 @@
-// Orders 15-24: the melodic mid-section (theme B without drums, the beat
-// entering at 16/8, theme C, the thinning and the build into the finale),
-// the finale with themes A and B over four-on-the-floor, the final chord
-// at 23/0 and its fade to silence in order 24.
+// Orders 15-24: the melodic mid-section (theme B over Dm7 G Cmaj7 Am
+// without drums, the beat entering at 16/8, theme C, the thinning and the
+// build into the finale), the finale with its own hook over
+// four-on-the-floor and the lift to B minor at order 21, the final chord at
+// 23/0 and its fade to silence in order 24.
 #include "music/arrangement.h"
 #include "music/instruments.h"
 #include "music/themes.h"
@@ -18,9 +19,10 @@ void riserInto(Score& s, int from, int to, int peak) {
 }
 
 void writeMelodic(Score& s) {
-    // Order 15: theme B over F G Em Am with bell and bass only; order 16:
-    // its answer, a soft snare roll, and the beat entering at 16/8.
-    s.harmony(at(15, 0), 16, {"F", "G", "Em", "Am", "F", "G", "Em", "Am"});
+    // Order 15: theme B on the lead, reharmonised over Dm7 G Cmaj7 Am, with
+    // bell and bass only; order 16: its answer, a soft snare roll, and the
+    // beat entering at 16/8.
+    s.harmony(at(15, 0), 16, {"Dm7", "G", "Cmaj7", "Am", "Dm7", "G", "Cmaj7", "Am"});
     s.pads(at(15, 0), at(16, 8), 22);
     s.pads(at(16, 8), at(17, 0), 16);
     s.padRamp(at(15, 0), at(15, 12), 12, 22, 2);
@@ -76,10 +78,12 @@ void writeBridge(Score& s) {
 void writeFinale(Score& s) {
     // Orders 19-22: the most energetic part. Four-on-the-floor, snare and
     // clap on every flash row (4, 12, 20...), open hats on the off-beats,
-    // stabs on the hook's rhythm; theme A (19-20), theme B's answer (21),
-    // and the last phrase climbing to G# over E (22), the lead doubled an
-    // octave lower on the pulse and echoed.
-    s.harmony(at(19, 0), 16, {"Am", "F", "C", "G", "Am", "F", "C", "G", "F", "G", "Em", "Am", "F", "G", "Esus4", "E"});
+    // stabs on the hook's rhythm; the finale's own hook over Am C G D
+    // (19-20), the same a tone higher over Bm D A E from order 21, and the
+    // last phrase climbing to the leading tone over F#sus4 F# (22); the lead
+    // doubled an octave lower on the pulse and echoed.
+    s.harmony(at(19, 0), 16, {"Am", "C", "G", "D", "Am", "C", "G", "D", "Bm", "D", "A", "E", "Bm", "D", "A"});
+    s.harmony(at(22, 48), 8, {"F#sus4", "F#"});
     const int from = at(19, 0);
     const int to = at(23, 0);
     for (int o : {19, 20, 21, 22}) s.note(at(o, 0), chCrash, 60, crash, 44);
@@ -87,53 +91,54 @@ void writeFinale(Score& s) {
     s.note(at(20, 52), chCrash, 60, crash, 40);
     s.pads(from, to, 14);
     s.drums(from, to, chKick, kick, "9...7...", 62);
-    s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 40);
-    s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 44);
-    s.drums(at(19, 56), at(20, 0), chSnare, snare, "....9.56", 42);
-    s.drums(at(20, 56), at(21, 0), chSnare, snare, "....9.6.", 42);
+    s.drums(from, at(22, 56), chSnare, snare, "....9.......9...", 34);
+    s.drums(at(22, 56), to, chSnare, snare, "9.9.9999", 36);
+    s.drums(at(19, 56), at(20, 0), chSnare, snare, "....9.56", 36);
+    s.drums(at(20, 56), at(21, 0), chSnare, snare, "....9.6.", 36);
     s.note(at(21, 58), chPerc, 60, tom, 44);
     s.note(at(21, 62), chPerc, 55, tom, 46);
-    s.drums(from, to, chPerc, clap, "....9.......9...", 40);
+    s.drums(from, to, chPerc, clap, "....9.......9...", 36);
     s.drums(from, to, chHats, closedHat, "8494549484945496", 44);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(from, to, "..R..R.R..R..RO.", 44, bassOpen);
     s.stabs(from, at(21, 0), "9..9..9...9.9...", 26);
     s.stabs(at(21, 0), to, "9.....9.....9...", 26);
-    s.arpeggio(from, to, chArp, pluck, "0123", 12, 14);
-    s.melody(at(19, 0), chLead, lead, 44, themeA1);
-    s.melody(at(20, 0), chLead, lead, 44, themeA2);
-    s.melody(at(21, 0), chLead, lead, 44, themeB2);
-    s.melody(at(22, 0), chLead, lead, 46, themeFinale);
-    s.melody(at(19, 0), chPulse, pulse, 20, themeA1, -12);
-    s.melody(at(20, 0), chPulse, pulse, 20, themeA2, -12);
-    s.melody(at(21, 0), chPulse, pulse, 20, themeB2, -12);
-    s.melody(at(22, 0), chPulse, pulse, 22, themeFinale, -12);
+    s.arpeggio(from, to, chArp, pluck, "0123", 12, 12);
+    s.melody(at(19, 0), chLead, lead, 44, finaleHook1);
+    s.melody(at(20, 0), chLead, lead, 44, finaleHook2);
+    s.melody(at(21, 0), chLead, lead, 44, finaleHook1, 2);
+    s.melody(at(22, 0), chLead, lead, 46, finaleLast);
+    s.melody(at(19, 0), chPulse, pulse, 20, finaleHook1, -12);
+    s.melody(at(20, 0), chPulse, pulse, 20, finaleHook2, -12);
+    s.melody(at(21, 0), chPulse, pulse, 20, finaleHook1, -10);
+    s.melody(at(22, 0), chPulse, pulse, 22, finaleLast, -12);
     s.echo(from, to, chLead, chEcho, 3, 0.32, 0xD0);
     riserInto(s, at(22, 32), at(23, 0), 36);
 }
 
 void writeEnding(Score& s) {
-    // Order 23: the final Am chord with the ninth on the bell, the lead on
-    // A-5 and a falling bell line; everything fades out by volume ramps and
-    // slides, and every channel is released by 24/40: silence well before 24/62.
-    s.harmony(at(23, 0), 64, {"Am", "Am"});
+    // Order 23: the arrival, a B minor chord with the ninth on the bell, the
+    // lead on B-5 and a falling bell line; everything fades out by volume
+    // ramps and slides, and every channel is released by 24/40: silence well
+    // before 24/62.
+    s.harmony(at(23, 0), 64, {"Bm9", "Bm9"});
     const int end = at(23, 0);
-    s.note(end, chCrash, 60, crash, 52);
-    s.note(end, chKick, 60, kick, 64);
-    s.note(end, chStab, 57, stabMinor, 46);
-    s.note(end, chBass, 33, sound::bass, 46);
+    s.note(end, chCrash, 60, crash, 44);
+    s.note(end, chKick, 60, kick, 54);
+    s.note(end, chStab, 59, stabMinor, 36);
+    s.note(end, chBass, 35, sound::bass, 40);
     s.ramp(end + 2, at(24, 16), chBass, 44, 0, 2);
     s.pads(end, at(24, 0), 26);
     for (int channel : padChannels) {
         s.setVolume(end, channel, 26);
         for (int r = at(23, 10); r < at(24, 24); r += 12) s.effect(r, channel, fxVolumeSlide, 0x01);
     }
-    s.note(end, chPulse, 45, pulse, 20);
+    s.note(end, chPulse, 47, pulse, 14);
     s.ramp(end + 2, at(23, 40), chPulse, 18, 0, 2);
-    s.melody(end, chLead, lead, 42, "A5v:64");
+    s.melody(end, chLead, lead, 34, "B5v:64");
     for (int r = 8; r < 64; ++r) s.volumeCommand(at(23, r), chLead, 0x81);  // fine slide down
-    s.note(end, chBell, 71, bell, 24);
-    s.melody(at(23, 16), chBell, bell, 26, "E5:8 D5:8 C5:8 B4:8 A4v:16");
+    s.note(end, chBell, 73, bell, 18);
+    s.melody(at(23, 16), chBell, bell, 26, "F#5:8 E5:8 D5:8 C#5:8 B4:16");
     s.echo(end, at(24, 16), chBell, chEcho, 3, 0.5, 0x30);
     s.keyOff(at(23, 2), chFx);
     for (int channel = 0; channel < channelCount; ++channel) s.keyOff(at(24, 40), channel);

@@ -1,6 +1,7 @@
-// Orders 6-14: the second groove (theme B on the pulse over an acid-style
-// bass), the dreamy arpeggio section, and the driving section with its
-// riser into 11/54, the drop at 12/8, the break at 13/4 and the last hits
+// Orders 6-14: the second groove (theme B on the pulse over F G Em Am and
+// an acid-style bass), the dreamy arpeggio section falling through major
+// sevenths, and the driving section on Am Em Dm Em with its riser into
+// 11/54, the drop at 12/8 on F Dm E Am, the break at 13/4 and the last hits
 // at 14/4 and 14/16.
 #include "music/arrangement.h"
 #include "music/instruments.h"
@@ -24,7 +25,7 @@ void chipArpeggio(Score& s, int from, int to, int volume) {
 void writeSecondGroove(Score& s) {
     // Orders 6-7: F G Em Am; clap on rows 4, 12, 20... and a pickup on the
     // row before each; kick on 0, 6, 8; open hats on the off-beats; bass
-    // with octave slides; theme B on the pulse with vibrato and echo.
+    // with octave slides; theme B on the pulse with its echo.
     s.harmony(at(6, 0), 16, {"F", "G", "Em", "Am", "F", "G", "Em", "Am"});
     s.keyOff(at(6, 0), chFx);
     s.note(at(6, 0), chCrash, 60, crash, 40);
@@ -73,18 +74,19 @@ void writeDreamy(Score& s) {
     s.arpeggio(at(8, 0), at(10, 0), chBell, bell, "0123432101234321", 12, 22);
     s.echo(at(8, 0), at(10, 0), chBell, chEcho, 3, 0.5, 0x30);
     chipArpeggio(s, at(8, 0), at(10, 0), 12);
-    s.melody(at(9, 0), chLead, lead, 26, "E5v:16 D5v:16 C5v:16 B4v:16");
+    s.melody(at(9, 0), chLead, lead, 26, "E5v:16 D5v:16 C5v:16 B4v:8 G#4v:8");
     s.keyOff(at(10, 0), chLead);
     s.keyOff(at(10, 0), chPulse);
 }
 
 void writeDriving(Score& s) {
-    // Orders 10-11: Am Am F G over a rolling sixteenth bass; the kick enters
+    // Orders 10-11: Am Em Dm Em (the second time ending on E major, the
+    // dominant of the drop) over a rolling sixteenth bass; the kick enters
     // with a crash at 10/16 as the picture slides in; the riser climbs into
     // the impact at 11/54, then a snare roll builds to the drop.
-    s.harmony(at(10, 0), 16, {"Am", "Am", "F", "G", "Am", "Am", "F", "G"});
-    s.harmony(at(12, 0), 8, {"G", "Am"});
-    s.harmony(at(12, 16), 16, {"F", "C", "G", "Am", "F", "C", "G", "Am", "Am", "Am", "Am"});
+    s.harmony(at(10, 0), 16, {"Am", "Em", "Dm", "Em", "Am", "Em", "Dm", "E"});
+    s.harmony(at(12, 0), 8, {"E", "Am"});
+    s.harmony(at(12, 16), 16, {"F", "Dm", "E", "Am", "F", "Dm", "E", "Am", "Am", "Am", "Am"});
     s.pads(at(10, 0), at(11, 54), 14);
     s.drums(at(10, 0), at(11, 54), chHats, closedHat, "7394739473947394", 46);
     s.drums(at(11, 0), at(11, 54), chHats, openHat, "..7...7...7...7.", 22);
@@ -106,8 +108,8 @@ void writeDriving(Score& s) {
     s.note(impact, chCrash, 60, crash, 50);
     s.note(impact, chKick, 60, kick, 64);
     s.note(impact, chPerc, 55, tom, 50);
-    s.note(impact, chStab, 55, stabMajor, 44);
-    s.note(impact, chBass, 43, sound::bass, 44);
+    s.note(impact, chStab, 52, stabMajor, 44);
+    s.note(impact, chBass, 40, sound::bass, 44);
     s.keyOff(impact, chArp);
     s.keyOff(impact + 4, chBass);
     s.drums(at(11, 56), at(12, 0), chSnare, snare, "9.", 40);
@@ -120,7 +122,7 @@ void writeDriving(Score& s) {
 void writeDrop(Score& s) {
     // Order 12 from row 8 to 13/4: everything in, four-on-the-floor, stabs
     // and a high lead riff with echo; the break at 13/4 leaves pads, plucks,
-    // the chip arpeggio and theme A on the bell; a riser brings the beat back
+    // the chip arpeggio and a bell line over F Dm E; a riser brings the beat back
     // at 14/4, and the last hit at 14/16 rings out under a falling sweep.
     const int drop = at(12, 8);
     const int brk = at(13, 4);
@@ -135,12 +137,7 @@ void writeDrop(Score& s) {
     s.stabs(drop, at(12, 16), "9..9..9.", 32);
     s.stabs(at(12, 16), brk, "9..9..9...9..9..", 30);
     s.arpeggio(drop, brk, chArp, pluck, "0123", 12, 16);
-    s.melody(drop, chLead, lead, 36,
-             "E5:3 A5:3 B5:2 "
-             "C6:3 A5:3 F5:2 A5:2 C6:2 D6:2 C6:2 "
-             "E6:3 C6:3 G5:2 C6:2 E6:2 D6:2 C6:2 "
-             "D6:3 B5:3 G5:2 B5:2 D6:2 E6:2 D6:2 "
-             "E6v:8 -:1");
+    s.melody(drop, chLead, lead, 36, dropRiff);
     s.echo(drop, at(13, 16), chLead, chEcho, 3, 0.4, 0xD0);
 
     // The break.
@@ -152,8 +149,8 @@ void writeDrop(Score& s) {
     chipArpeggio(s, at(13, 16), at(14, 4), 14);
     s.melody(at(13, 16), chBell, bell, 30,
              "F5:3 E5:3 C5:4 A4:2 C5:4 "
-             "G5:3 A5:3 G5:4 E5:2 C5:4 "
-             "D5v:6 B4:2 D5:4 G5:4");
+             "F5:3 E5:3 D5:4 A4:2 D5:4 "
+             "E5:6 B4:2 D5:4 G#5:4");
     s.echo(at(13, 16), at(14, 4), chBell, chEcho, 3, 0.5, 0x30);
     s.drums(at(13, 48), at(14, 4), chHats, closedHat, "5.3.", 34);
     s.drums(at(13, 56), at(14, 4), chSnare, snare, "9", 40);

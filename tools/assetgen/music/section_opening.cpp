@@ -1,6 +1,7 @@
-// Orders 0-5: the atmospheric intro (pads, filtered pulse, bell), the
-// build-up with its riser into order 2, the first groove with theme A, and
-// the breakdown that thins out to pads and bell.
+// Orders 0-5: the atmospheric intro (pads, the swept pulse, bell) on
+// Am9 Fmaj7 Em7, the build-up climbing Dm7 Em7 Fmaj7 G with its riser into
+// order 2, the first groove on Am G F E with its own theme, and the
+// breakdown on Fmaj7 Dm7 Am9 Esus4-E that thins out to pads and bell.
 #include <cmath>
 
 #include "music/arrangement.h"
@@ -24,15 +25,16 @@ void filterSweep(Score& s, int from, int to, int channel, int first, int last) {
 }
 
 void writeIntro(Score& s) {
-    // Order 0: pads swell in, the pulse walks up and down the chord, the bell
-    // answers with long notes; a snare pickup on row 63 opens the build-up.
-    s.harmony(at(0, 0), 16, {"Am", "Am", "Fmaj7", "G"});
+    // Order 0: pads swell in, the pulse walks up and down the chord while its
+    // filter opens, the bell answers with long notes; a snare pickup on row
+    // 63 opens the build-up.
+    s.harmony(at(0, 0), 16, {"Am9", "Am9", "Fmaj7", "Em7"});
     s.pads(at(0, 0), at(1, 0), 24);
     s.padRamp(at(0, 0), at(0, 40), 4, 24, 2);
     s.arpeggio(at(0, 0), at(1, 0), chPulse, pulseSweep, "0.2.3.2.1.2.3.2.", -12, 12);
     filterSweep(s, at(0, 0), at(1, 0), chPulse, 0x00, 0x50);
     s.ramp(at(0, 1), at(0, 63), chPulse, 8, 30);
-    s.melody(at(0, 8), chBell, bell, 26, "E5v:16 B4v:8 C5v:16 D5:8 B4v:8");
+    s.melody(at(0, 8), chBell, bell, 26, "E5:16 B4:8 C5:16 D5:8 B4:8");
     s.echo(at(0, 0), at(1, 0), chBell, chEcho, 3, 0.5, 0x30);
     s.note(at(0, 40), chFx, 60, riser, 2);
     s.ramp(at(0, 41), at(0, 62), chFx, 3, 16, 3);
@@ -46,7 +48,7 @@ void writeBuildUp(Score& s) {
     // pulses on the off-beats, the riser climbs from row 32; a snare roll
     // with tom and stab hits on rows 58 and 60 leads into the groove.
     const int o = 1;
-    s.harmony(at(o, 0), 16, {"Am", "F", "C", "G"});
+    s.harmony(at(o, 0), 16, {"Dm7", "Em7", "Fmaj7", "G"});
     s.pads(at(o, 0), at(o + 1, 0), 24);
     s.arpeggio(at(o, 0), at(o + 1, 0), chPulse, pulseSweep, "0.2.3.2.1.2.3.2.", -12, 30);
     filterSweep(s, at(o, 0), at(o + 1, 0), chPulse, 0x18, 0x5A);
@@ -74,8 +76,9 @@ void writeBuildUp(Score& s) {
 void writeGroove(Score& s) {
     // Orders 2-4: kick on rows 0, 8 (and 10), snare on 4 and 12, sixteenth
     // hats with an open hat on row 14; the bass bounces on root, octave and
-    // fifth; stabs announce "go!"; theme A enters in order 3 with its echo.
-    s.harmony(at(2, 0), 16, {"Am", "F", "C", "G", "Am", "F", "C", "G", "Am", "F", "C", "G"});
+    // fifth; stabs announce "go!"; the groove theme enters in order 3 with
+    // its echo.
+    s.harmony(at(2, 0), 16, {"Am", "G", "F", "E", "Am", "G", "F", "E", "Am", "G", "F", "E"});
     s.keyOff(at(2, 0), chFx);
     s.note(at(2, 0), chCrash, 60, crash, 46);
     s.pads(at(2, 0), at(5, 0), 14);
@@ -93,18 +96,18 @@ void writeGroove(Score& s) {
     s.arpeggio(at(3, 0), at(5, 0), chArp, pluck, "0.2.1.3.2.4.3.2.", 0, 18);
     s.keyOff(at(3, 0), chPulse);
     s.arpeggio(at(2, 0), at(3, 0), chPulse, pulse, "0.2.3.2.1.2.3.2.", -12, 16);
-    s.melody(at(3, 0), chLead, lead, 42, themeA1);
-    s.melody(at(4, 0), chLead, lead, 42, themeA2);
+    s.melody(at(3, 0), chLead, lead, 42, grooveTheme1);
+    s.melody(at(4, 0), chLead, lead, 42, grooveTheme2);
     s.keyOff(at(5, 2), chLead);
     s.echo(at(3, 0), at(5, 8), chLead, chEcho, 3, 0.45, 0xD0);
 }
 
 void writeBreakdown(Score& s) {
     // Order 5: the beat thins out and stops at row 30 with a tom, the screen
-    // goes black at row 46 on a deep kick; pads and bell carry Am F Dm7
+    // goes black at row 46 on a deep kick; pads and bell carry Fmaj7 Dm7 Am9
     // Esus4-E, and a snare roll and riser lead into the second groove.
     const int o = 5;
-    s.harmony(at(o, 0), 16, {"Am", "F", "Dm7"});
+    s.harmony(at(o, 0), 16, {"Fmaj7", "Dm7", "Am9"});
     s.harmony(at(o, 48), 8, {"Esus4", "E"});
     s.note(at(o, 0), chCrash, 60, crash, 38);
     s.pads(at(o, 0), at(o + 1, 0), 22);
@@ -123,7 +126,7 @@ void writeBreakdown(Score& s) {
     s.bassLine(at(o, 16), at(o, 48), "R...............", 36, bass);
     s.ramp(at(o, 17), at(o, 46), chBass, 34, 20, 3);
     s.bassLine(at(o, 48), at(o + 1, 0), "R.......", 34, bass);
-    s.melody(at(o, 32), chBell, bell, 30, "E5v:8 D5:4 C5:4 A4:8 G#4v:8");
+    s.melody(at(o, 32), chBell, bell, 30, "E5:8 D5:4 C5:4 A4:8 G#4:8");
     s.echo(at(o, 16), at(o + 1, 0), chBell, chEcho, 3, 0.5, 0x30);
     s.note(at(o, 48), chFx, 60, riser, 2);
     s.ramp(at(o, 49), at(o, 63), chFx, 4, 28, 1);

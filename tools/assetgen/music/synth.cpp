@@ -142,6 +142,13 @@ void fadeOut(std::vector<double>& signal, int count) {
     }
 }
 
+void saturate(std::vector<double>& signal, double drive) {
+    double maximum = 0.0;
+    for (double v : signal) maximum = std::max(maximum, std::fabs(v));
+    if (maximum == 0.0) return;
+    for (double& v : signal) v = std::tanh(drive * v / maximum);
+}
+
 std::vector<int16_t> toPcm16(const std::vector<double>& signal, double peak) {
     double maximum = 0.0;
     for (double v : signal) maximum = std::max(maximum, std::fabs(v));

@@ -80,6 +80,11 @@ void crossfadeLoop(std::vector<double>& signal, int loopStart, int fadeLength);
 void fadeIn(std::vector<double>& signal, int count);
 void fadeOut(std::vector<double>& signal, int count);
 
+// Waveshapes the signal through tanh with the given drive, relative to its
+// peak: the rare highest peaks are rounded off, so the sound carries more
+// level under the same peak. Memoryless, so a loop that joined still joins.
+void saturate(std::vector<double>& signal, double drive);
+
 // Scales the signal to the given peak (fraction of full scale) and rounds it
 // to 16 bits.
 std::vector<int16_t> toPcm16(const std::vector<double>& signal, double peak);
