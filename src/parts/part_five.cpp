@@ -11,6 +11,7 @@
 #include "draw2d/grid_map.h"
 #include "engine3d/tunnel.h"
 #include "image/image.h"
+#include "parts/part_common.h"
 #include "parts/parts.h"
 #include "platform/console.h"
 #include "runner/assets.h"
@@ -106,17 +107,13 @@ float clampLevel(float level) {
     return level;
 }
 
-uint32_t now() {
-    return static_cast<uint32_t>(refreshCount.load());
-}
-
 }  // namespace
 
 void runPartFive(int32_t endPosition, int32_t endRow) {
-    const auto* texture = static_cast<const Image*>(assets[12]);
-    const auto* leftPicture = static_cast<const Image*>(assets[20]);
-    const auto* rightPicture = static_cast<const Image*>(assets[22]);
-    const auto* fontGlyphs = static_cast<const Glyph*>(assets[56]);
+    const auto* texture = &picture(12);
+    const auto* leftPicture = &picture(20);
+    const auto* rightPicture = &picture(22);
+    const auto* fontGlyphs = static_cast<const Glyph*>(assets[fontGlyphSlot]);
     Levels levels;
 
     for (;;) {

@@ -14,6 +14,7 @@
 #include "draw2d/grid_map.h"
 #include "engine3d/scene_draw.h"
 #include "image/image.h"
+#include "parts/part_common.h"
 #include "parts/parts.h"
 #include "platform/console.h"
 #include "runner/assets.h"
@@ -41,10 +42,6 @@ constexpr int32_t tileOrder[64] = {
     23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
     45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
 };
-
-uint32_t now() { return static_cast<uint32_t>(refreshCount.load()); }
-
-const Image& slot(int index) { return *static_cast<const Image*>(assets[index]); }
 
 // What of the warp grid never changes: per grid point the distance term and
 // the two angle factors of the swirl's scale.
@@ -130,7 +127,7 @@ void drawWarpBackground() {
 
     const float level = static_cast<float>(255.0 - std::min(2.5 * now(), 255.0));
     Image& canvas = *static_cast<Image*>(assets[14]);
-    buildTileCanvas(slot(24), canvas, level);
+    buildTileCanvas(picture(24), canvas, level);
     gridMapAdd(frame, mapGrid, canvas.pixels);
 
     const double orbit = now() * 0.0157;
@@ -141,11 +138,11 @@ void drawWarpBackground() {
     // The mirrored one of the two swaps every eight rows, on rows 3, 11, 19...
     const uint32_t group = (static_cast<uint32_t>(musicRow.load()) - 3u) >> 3;
     if (group % 2 == 1) {
-        drawSprite(slot(16), x1, y1);
-        drawSpriteMirrored(slot(18), x2, y2);
+        drawSprite(picture(16), x1, y1);
+        drawSpriteMirrored(picture(18), x2, y2);
     } else {
-        drawSpriteMirrored(slot(16), x1, y1);
-        drawSprite(slot(18), x2, y2);
+        drawSpriteMirrored(picture(16), x1, y1);
+        drawSprite(picture(18), x2, y2);
     }
 }
 
@@ -155,11 +152,11 @@ void halveAllBytes(std::vector<uint32_t>& buffer) {
 
 double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
-}  // namespace
-
-void runPartFour(int32_t endPosition, int32_t endRow) {
-    Particle particles[particleCount];
-    for (Particle& particle : particles) {
+// Each particle's scattered place, depth and sprite: ten draws from the
+// shared sequence, six of them unused.
+void setUpParticles(Particle* particles) {
+    for (int i = 0; i < particleCount; ++i) {
+        Particle& particle = particles[i];
         particle.homeX = static_cast<float>(nextRandom() % 800 - 400);
         particle.homeY = static_cast<float>(nextRandom() % 600 - 300);
         particle.distance = static_cast<float>(nextRandom() % 1000 + 64);
@@ -168,115 +165,150 @@ void runPartFour(int32_t endPosition, int32_t endRow) {
         particle.x = 0.0f;
         particle.y = 0.0f;
     }
-    // Cleared, so the strip left of the sliding picture starts black.
-    std::vector<uint32_t> trailBuffer(64000, 0);
+}
 
-    const uint32_t entryCount = now();
-    refreshCount = 0;
+// The sliding picture: it wobbles in from the left from 10/16, is pushed
+// out to the right from 11/54, and once it has left the swarm has the
+// screen (the frame cleared).
+struct Slide {
     Phase phase = Phase::intro;
+    uint32_t entryCount = 0;  // the refresh count before the part reset it
+    int32_t pictureWidth = 0;
     bool moving = false;
     uint32_t movingStart = 0;
     int32_t introOffset = 0;
-    int32_t scroll = 0;
+    int32_t scroll = 0;  // the picture's left column
     uint32_t pushStart = 0;
-    float gather = 0.0f;
+};
+
+void moveSlidingPicture(Slide& slide) {
+    if (slide.phase == Phase::intro) {
+        if (musicReached(11, 54)) {
+            slide.pushStart = now();
+            slide.phase = Phase::pushOut;
+        } else {
+            if (musicReached(10, 16) && !slide.moving) {
+                slide.moving = true;
+                slide.movingStart = now();
+            }
+            int32_t offset = slide.moving ? truncToInt32(static_cast<double>(now() - slide.movingStart) * 4.0) : 0;
+            offset = std::min(offset, 180);
+            const uint32_t sinceEntry = now() - slide.entryCount;
+            slide.introOffset = truncToInt32(crt::sin(sinceEntry * 0.0343763) * 60.5 + offset);
+            slide.scroll = slide.moving ? slide.introOffset - slide.pictureWidth - 40 : -slide.pictureWidth - 40;
+        }
+    }
+    if (slide.phase == Phase::pushOut) {
+        slide.scroll = truncToInt32((slide.introOffset - slide.pictureWidth - 40) +
+                                    static_cast<double>(now() - slide.pushStart) * 12.0);
+        if (slide.scroll >= 320) {
+            std::memset(frame, 0, 64000 * sizeof(uint32_t));
+            slide.phase = Phase::swarm;
+        }
+    }
+}
+
+// The swarm's events: it gathers onto the tube from 12/8 (the event at
+// 12/4 waits for it), scatters from 13/4, and from 14/4 gathers again as
+// the picture fades to black.
+struct SwarmEvents {
+    float gather = 0.0f;  // 0 scattered, 1 on the tube
     bool gatherTaken = false;
     bool scatterTaken = false;
     bool finalTaken = false;
     bool invert = false;
     uint32_t eventStart = 0;
-    const Image& slidingPicture = slot(3);
-    const int32_t pictureWidth = slidingPicture.width;
+};
+
+// Follows the events for this frame; the fade level.
+int32_t followSwarmEvents(SwarmEvents& events) {
+    int32_t fade = 255;
+    if (musicReached(12, 4) && !events.gatherTaken && !musicReached(13, 0)) {
+        events.eventStart = now();
+        events.gatherTaken = true;
+    }
+    if (musicReached(13, 4) && !events.scatterTaken) {
+        events.eventStart = now();
+        events.gatherTaken = false;
+        events.scatterTaken = true;
+    }
+    if (musicReached(14, 4) && !events.finalTaken) {
+        events.eventStart = now();
+        events.gatherTaken = false;
+        events.scatterTaken = true;
+        events.finalTaken = true;
+        events.invert = true;
+    } else if (events.gatherTaken) {
+        events.gather = static_cast<float>(clampUnit(static_cast<double>(now() - events.eventStart) * 0.0141));
+    }
+    if (!musicReached(12, 8)) events.gather = 0.0f;
+    if (events.scatterTaken) {
+        events.gather = static_cast<float>(clampUnit(1.0 - static_cast<double>(now() - events.eventStart) * 0.0141));
+    }
+    if (events.finalTaken) {
+        const double level = 255.0 - static_cast<double>(now() - events.eventStart) * 255.0 * 0.01;
+        fade = std::clamp(truncToInt32(level), 0, 255);
+    }
+    if (events.invert) events.gather = static_cast<float>(1.0 - events.gather);
+    return fade;
+}
+
+// The particles fly towards the camera, each drawn on its way from its
+// scattered place to the spinning tube, the odd ones also at their
+// scattered place, into the halved trails.
+void drawParticles(Particle* particles, std::vector<uint32_t>& trailBuffer, float gather) {
+    const int32_t spin = truncToInt32(now() * 6.0);
+    halveAllBytes(trailBuffer);
+    const double tilt = 0.4 * crt::sin(now() * 0.0475);
+    const double sinTilt = crt::sin(tilt);
+    const double cosTilt = crt::cos(tilt);
+    for (int i = 0; i < particleCount; ++i) {
+        Particle& particle = particles[i];
+        particle.distance = static_cast<float>(particle.distance - 30.0);
+        if (particle.distance < 64.0f) particle.distance = static_cast<float>(particle.distance + 664.0);
+        const double angle = (static_cast<double>(particle.distance) + spin) * 0.01;
+        particle.x = static_cast<float>(particle.homeX + (32.0 * crt::sin(angle) - particle.homeX) * gather);
+        particle.y = static_cast<float>(particle.homeY + (24.0 * crt::cos(angle) - particle.homeY) * gather);
+        const float turnedX = static_cast<float>(particle.x * sinTilt + particle.y * cosTilt);
+        const float turnedY = static_cast<float>(particle.x * cosTilt - particle.y * sinTilt);
+        const Image* sprite = &picture(35 + particle.picture);
+        const int32_t centreX = truncToInt32(crt::sin(now() * 0.02) * 50.0 + 160.0);
+        const int32_t centreY = truncToInt32(crt::cos(now() * 0.0053) * 40.0 + 100.0);
+        drawPointSprite(trailBuffer.data(), sprite, turnedX, turnedY, particle.distance, centreX, centreY);
+        if (i % 2 == 1) {
+            const int32_t homeCentreX = truncToInt32(crt::sin(now() * 0.003) * 50.0 + 160.0);
+            const int32_t homeCentreY = truncToInt32(crt::cos(now() * 0.003) * 40.0 + 100.0);
+            drawPointSprite(trailBuffer.data(), sprite, particle.homeX, particle.homeY, particle.distance, homeCentreX,
+                            homeCentreY);
+        }
+    }
+}
+
+}  // namespace
+
+void runPartFour(int32_t endPosition, int32_t endRow) {
+    Particle particles[particleCount];
+    setUpParticles(particles);
+    // Cleared, so the strip left of the sliding picture starts black.
+    std::vector<uint32_t> trailBuffer(64000, 0);
+
+    Slide slide;
+    slide.entryCount = now();
+    refreshCount = 0;
+    const Image& slidingPicture = picture(3);
+    slide.pictureWidth = slidingPicture.width;
+    SwarmEvents events;
 
     for (;;) {
-        int32_t fade = 255;
+        moveSlidingPicture(slide);
+        if (slide.phase != Phase::swarm) drawWarpBackground();
+        const int32_t fade = followSwarmEvents(events);
+        if (slide.phase != Phase::intro) drawParticles(particles, trailBuffer, events.gather);
 
-        if (phase == Phase::intro) {
-            if (musicReached(11, 54)) {
-                pushStart = now();
-                phase = Phase::pushOut;
-            } else {
-                if (musicReached(10, 16) && !moving) {
-                    moving = true;
-                    movingStart = now();
-                }
-                introOffset = moving ? truncToInt32(static_cast<double>(now() - movingStart) * 4.0) : 0;
-                introOffset = std::min(introOffset, 180);
-                const uint32_t sinceEntry = now() - entryCount;
-                introOffset = truncToInt32(crt::sin(sinceEntry * 0.0343763) * 60.5 + introOffset);
-                scroll = moving ? introOffset - pictureWidth - 40 : -pictureWidth - 40;
-            }
-        }
-        if (phase == Phase::pushOut) {
-            scroll = truncToInt32((introOffset - pictureWidth - 40) + static_cast<double>(now() - pushStart) * 12.0);
-            if (scroll >= 320) {
-                std::memset(frame, 0, 64000 * sizeof(uint32_t));
-                phase = Phase::swarm;
-            }
-        }
-
-        if (phase != Phase::swarm) drawWarpBackground();
-
-        if (musicReached(12, 4) && !gatherTaken && !musicReached(13, 0)) {
-            eventStart = now();
-            gatherTaken = true;
-        }
-        if (musicReached(13, 4) && !scatterTaken) {
-            eventStart = now();
-            gatherTaken = false;
-            scatterTaken = true;
-        }
-        if (musicReached(14, 4) && !finalTaken) {
-            eventStart = now();
-            gatherTaken = false;
-            scatterTaken = true;
-            finalTaken = true;
-            invert = true;
-        } else if (gatherTaken) {
-            gather = static_cast<float>(clampUnit(static_cast<double>(now() - eventStart) * 0.0141));
-        }
-        if (!musicReached(12, 8)) gather = 0.0f;
-        if (scatterTaken) {
-            gather = static_cast<float>(clampUnit(1.0 - static_cast<double>(now() - eventStart) * 0.0141));
-        }
-        if (finalTaken) {
-            const double level = 255.0 - static_cast<double>(now() - eventStart) * 255.0 * 0.01;
-            fade = std::clamp(truncToInt32(level), 0, 255);
-        }
-        const int32_t spin = truncToInt32(now() * 6.0);
-        if (invert) gather = static_cast<float>(1.0 - gather);
-
-        if (phase != Phase::intro) {
-            halveAllBytes(trailBuffer);
-            const double tilt = 0.4 * crt::sin(now() * 0.0475);
-            const double sinTilt = crt::sin(tilt);
-            const double cosTilt = crt::cos(tilt);
-            for (int i = 0; i < particleCount; ++i) {
-                Particle& particle = particles[i];
-                particle.distance = static_cast<float>(particle.distance - 30.0);
-                if (particle.distance < 64.0f) particle.distance = static_cast<float>(particle.distance + 664.0);
-                const double angle = (static_cast<double>(particle.distance) + spin) * 0.01;
-                particle.x = static_cast<float>(particle.homeX + (32.0 * crt::sin(angle) - particle.homeX) * gather);
-                particle.y = static_cast<float>(particle.homeY + (24.0 * crt::cos(angle) - particle.homeY) * gather);
-                const float turnedX = static_cast<float>(particle.x * sinTilt + particle.y * cosTilt);
-                const float turnedY = static_cast<float>(particle.x * cosTilt - particle.y * sinTilt);
-                const Image* sprite = static_cast<const Image*>(assets[35 + particle.picture]);
-                const int32_t centreX = truncToInt32(crt::sin(now() * 0.02) * 50.0 + 160.0);
-                const int32_t centreY = truncToInt32(crt::cos(now() * 0.0053) * 40.0 + 100.0);
-                drawPointSprite(trailBuffer.data(), sprite, turnedX, turnedY, particle.distance, centreX, centreY);
-                if (i % 2 == 1) {
-                    const int32_t homeCentreX = truncToInt32(crt::sin(now() * 0.003) * 50.0 + 160.0);
-                    const int32_t homeCentreY = truncToInt32(crt::cos(now() * 0.003) * 40.0 + 100.0);
-                    drawPointSprite(trailBuffer.data(), sprite, particle.homeX, particle.homeY, particle.distance,
-                                    homeCentreX, homeCentreY);
-                }
-            }
-        }
-
-        if (phase == Phase::swarm) {
+        if (slide.phase == Phase::swarm) {
             present(trailBuffer.data(), 0, static_cast<float>(fade));
         } else {
-            pushPicture(trailBuffer.data(), slidingPicture, scroll);
+            pushPicture(trailBuffer.data(), slidingPicture, slide.scroll);
             present(frame, 0, static_cast<float>(fade));
         }
         if (keyWaiting() || musicReached(endPosition, endRow)) break;

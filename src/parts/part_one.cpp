@@ -15,6 +15,7 @@
 #include "draw2d/font.h"
 #include "draw2d/tables.h"
 #include "image/image.h"
+#include "parts/part_common.h"
 #include "parts/parts.h"
 #include "parts/swarm_bob.h"
 #include "platform/console.h"
@@ -27,14 +28,6 @@ constexpr int bobCount = 256;
 constexpr int centreCount = 20;
 constexpr int pixelCount = 64000;
 
-const Image& picture(int slot) {
-    return *static_cast<const Image*>(assets[slot]);
-}
-
-uint32_t refreshes() {
-    return static_cast<uint32_t>(refreshCount.load());
-}
-
 int32_t clampLevel(int32_t level) {
     return std::clamp(level, 0, 255);
 }
@@ -46,7 +39,7 @@ int32_t kindOf(int i) {
 
 void setUpSwarm(SwarmBob* bobs) {
     static constexpr float radii[4] = {5.0f, 10.0f, 25.0f, 30.0f};
-    const uint32_t t0 = refreshes();
+    const uint32_t t0 = now();
     float centreX[centreCount];
     float centreY[centreCount];
     for (uint32_t i = 0; i < centreCount; ++i) {
@@ -65,42 +58,22 @@ void setUpSwarm(SwarmBob* bobs) {
     }
 }
 
-int32_t screenX(float x) {
-    return truncToInt32(0.8 * (static_cast<double>(x) - 160.0) + 160.0);
-}
-
 int32_t screenY(float y) {
     return truncToInt32(0.8 * (static_cast<double>(y) - 100.0) + 70.0);
 }
 
-// Glows (ceiling 7) while the orbits advance, then cores (ceiling 24).
+// The orbits advance by their speeds every frame; the screen is clipped.
 void drawSwarm(SwarmBob* bobs, uint8_t* glowBuffer) {
     std::memset(glowBuffer, 0, pixelCount);
-    for (int i = 0; i < bobCount; ++i) {
-        SwarmBob& bob = bobs[i];
-        bob.x = static_cast<float>(bob.centreX + bob.radiusX * crt::sin(static_cast<double>(bob.phaseX)));
-        bob.y = static_cast<float>(bob.centreY + bob.radiusY * crt::cos(static_cast<double>(bob.phaseY)));
-        addBob(glowBuffer, picture(swarmGlowSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth, 7);
-        bob.phaseX = bob.phaseX + bob.speedX;
-        bob.phaseY = bob.phaseY + bob.speedY;
-    }
-    for (int i = 0; i < bobCount; ++i) {
-        const SwarmBob& bob = bobs[i];
-        addBob(glowBuffer, picture(swarmCoreSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth,
-               swarmIntensityCeiling);
-    }
-}
-
-// The colours of intensities 0..24 from the ramp picture's palette.
-struct Ramp {
-    uint32_t colour[swarmIntensityCeiling + 1];
-};
-
-Ramp rampColours() {
-    Ramp ramp{};
-    const uint8_t* palette = picture(swarmRampSlot).palette;
-    for (int i = 0; i <= swarmIntensityCeiling; ++i) ramp.colour[i] = paletteColour(palette, i);
-    return ramp;
+    addSwarm(
+        bobs, bobCount,
+        [](SwarmBob& bob) {
+            bob.phaseX = bob.phaseX + bob.speedX;
+            bob.phaseY = bob.phaseY + bob.speedY;
+        },
+        [&](const Image& bobPicture, const SwarmBob& bob, int32_t ceiling) {
+            addBob(glowBuffer, bobPicture, swarmScreenX(bob.x), screenY(bob.y), screenWidth, ceiling);
+        });
 }
 
 // The frame folded into itself: output pixel k reads the frame at
@@ -121,7 +94,7 @@ int32_t bandLevel(int32_t first, int32_t last) {
     return row >= first && row <= last ? 255 : 0;
 }
 
-void composeBandPhase(const uint8_t* glowBuffer, const Ramp& ramp, uint32_t scroll) {
+void composeBandPhase(const uint8_t* glowBuffer, const SwarmRamp& ramp, uint32_t scroll) {
     FoldWalk walk(scroll);
     for (int k = 0; k < pixelCount; ++k) {
         const uint32_t n = walk.step();
@@ -141,7 +114,7 @@ void composeBandPhase(const uint8_t* glowBuffer, const Ramp& ramp, uint32_t scro
 // Background from the folded frame at backgroundLevel and half brightness;
 // bobs go into the frame (the next echoes) and, in position 0, onto the
 // screen faded in by the row; the overlay covers everything it draws.
-void composeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const Ramp& ramp,
+void composeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const SwarmRamp& ramp,
                       uint32_t scroll, int32_t backgroundLevel, int32_t startPosition, int32_t startRow) {
     const uint8_t* shade = scaleTable + backgroundLevel * 256;
     const int16_t* fadeIn = blendRow((4 * startRow) & 255);
@@ -172,95 +145,125 @@ void composeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, 
     }
 }
 
+// The three pulsing levels of the overlay this frame; from position 5 on
+// they dim with the row.
+struct Pulses {
+    int32_t a;  // player 1, the first character
+    int32_t b;  // player 2, the second character
+    int32_t c;  // the credits
+};
+
+Pulses pulsesNow() {
+    const uint32_t t = now();
+    Pulses pulses{truncToInt32(208.0 + 47.0 * crt::sin(0.1411 * t)), truncToInt32(208.0 + 47.0 * crt::cos(0.1411 * t)),
+                  truncToInt32(208.0 + 47.0 * crt::sin(0.12 * t))};
+    if (musicReached(5, 0)) {
+        const int32_t dim = musicRow.load() * 16;
+        pulses.a -= dim;
+        pulses.b -= dim;
+        pulses.c -= dim;
+    }
+    pulses.a = clampLevel(pulses.a);
+    pulses.b = clampLevel(pulses.b);
+    pulses.c = clampLevel(pulses.c);
+    return pulses;
+}
+
+// The overlay drawn over the main phase, and what it keeps from frame to
+// frame: when the credits and "go!" began, and where the characters are.
+struct Overlay {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(pixelCount, 0);
+    const Glyph* glyphs = nullptr;
+    bool creditsTaken = false;
+    uint32_t creditsStart = 0;
+    bool goTaken = false;
+    uint32_t goStart = 0;
+    int32_t character1X = 80;
+    int32_t character1Y = 100;
+    int32_t character2X = 240;
+    int32_t character2Y = 100;
+};
+
+// From position 3 the credits panel rises half a pixel a refresh.
+void drawCredits(Overlay& overlay, const Pulses& pulses) {
+    if (!musicReached(3, 0)) return;
+    const uint32_t t = now();
+    if (!overlay.creditsTaken) {
+        overlay.creditsStart = t;
+        overlay.creditsTaken = true;
+    }
+    const int32_t rise = truncToInt32(static_cast<double>(t - overlay.creditsStart) * 0.5);
+    blendSprite(overlay.pixels.data(), picture(47), 160, 260 - rise, static_cast<float>(pulses.c), 320);
+}
+
+// The players' captions from 1/58 and 1/60, and "go!" from position 2,
+// fading out by 5 a refresh.
+void drawCaptions(Overlay& overlay, const Pulses& pulses) {
+    uint32_t* pixels = overlay.pixels.data();
+    if (musicReached(1, 58)) {
+        drawText(pixels, "player 1", 13, 10, overlay.glyphs, pulses.a);
+        drawText(pixels, "0", 13, 20, overlay.glyphs, pulses.a);
+    }
+    if (musicReached(1, 60)) {
+        drawText(pixels, "player 2", 235, 10, overlay.glyphs, pulses.b);
+        drawText(pixels, "0", 293, 20, overlay.glyphs, pulses.b);
+    }
+    if (musicReached(2, 0)) {
+        const uint32_t t = now();
+        if (!overlay.goTaken) {
+            overlay.goStart = t;
+            overlay.goTaken = true;
+        }
+        const int32_t gone = truncToInt32(static_cast<double>(t - overlay.goStart) * 5.0);
+        if (gone < 255) drawText(pixels, "go!", 152, 50, overlay.glyphs, 255 - gone);
+    }
+}
+
+// One character, facing the other way every four rows.
+void drawCharacter(Overlay& overlay, int slot, int32_t x, int32_t y, int32_t pulse) {
+    if (musicRow.load() & 4) {
+        blendSprite(overlay.pixels.data(), picture(slot), x, y, static_cast<float>(pulse), 320);
+    } else {
+        blendSpriteMirrored(overlay.pixels.data(), picture(slot), x, y, static_cast<float>(pulse), 320);
+    }
+}
+
+// The two characters from 2/4 at the places of the frame before; then both
+// move on along their circle, half a turn apart.
+void drawAndMoveCharacters(Overlay& overlay, const Pulses& pulses) {
+    if (musicReached(2, 4)) {
+        drawCharacter(overlay, 17, overlay.character1X, overlay.character1Y, pulses.a);
+        drawCharacter(overlay, 19, overlay.character2X, overlay.character2Y, pulses.b);
+    }
+    const uint32_t t = now();
+    overlay.character1X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t + 3.1415));
+    overlay.character1Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t + 3.1415));
+    overlay.character2X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t));
+    overlay.character2Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t));
+}
+
 }  // namespace
 
 void runPartOne(int32_t endPosition, int32_t endRow) {
     SwarmBob bobs[bobCount];
-    std::vector<uint8_t> glowBuffer;
-    std::vector<uint32_t> overlayBuffer;
-
-    glowBuffer.resize(pixelCount);
+    std::vector<uint8_t> glowBuffer(pixelCount);
     setUpSwarm(bobs);
-    overlayBuffer.assign(pixelCount, 0);
+    Overlay overlay;
     std::memset(frame, 0, pixelCount * sizeof(uint32_t));
-    bool scrollTaken = false;
-    bool goTaken = false;
-    uint32_t scrollStart = 0;
-    uint32_t goStart = 0;
-    int32_t sprite1X = 80, sprite1Y = 100;
-    int32_t sprite2X = 240, sprite2Y = 100;
-
-    const Ramp ramp = rampColours();
-    const Glyph* glyphs = static_cast<const Glyph*>(assets[56]);
+    const SwarmRamp ramp = swarmRampColours();
+    overlay.glyphs = static_cast<const Glyph*>(assets[fontGlyphSlot]);
 
     do {
         const int32_t startPosition = musicPosition.load();
         drawSwarm(bobs, glowBuffer.data());
 
-        const uint32_t scroll = (refreshes() * 320u) % 16000u;
+        const uint32_t scroll = (now() * 320u) % 16000u;
         const int32_t startRow = musicRow.load();
-        std::fill(overlayBuffer.begin(), overlayBuffer.end(), 0u);
-
-        uint32_t t = refreshes();
-        int32_t pulseA = truncToInt32(208.0 + 47.0 * crt::sin(0.1411 * t));
-        int32_t pulseB = truncToInt32(208.0 + 47.0 * crt::cos(0.1411 * t));
-        int32_t pulseC = truncToInt32(208.0 + 47.0 * crt::sin(0.12 * t));
-        if (musicReached(5, 0)) {
-            const int32_t dim = musicRow.load() * 16;
-            pulseA -= dim;
-            pulseB -= dim;
-            pulseC -= dim;
-        }
-        pulseA = clampLevel(pulseA);
-        pulseB = clampLevel(pulseB);
-        pulseC = clampLevel(pulseC);
-
-        if (musicReached(3, 0)) {
-            t = refreshes();
-            if (!scrollTaken) {
-                scrollStart = t;
-                scrollTaken = true;
-            }
-            const int32_t rise = truncToInt32(static_cast<double>(t - scrollStart) * 0.5);
-            blendSprite(overlayBuffer.data(), picture(47), 160, 260 - rise, static_cast<float>(pulseC), 320);
-        }
-        if (musicReached(1, 58)) {
-            drawText(overlayBuffer.data(), "player 1", 13, 10, glyphs, pulseA);
-            drawText(overlayBuffer.data(), "0", 13, 20, glyphs, pulseA);
-        }
-        if (musicReached(1, 60)) {
-            drawText(overlayBuffer.data(), "player 2", 235, 10, glyphs, pulseB);
-            drawText(overlayBuffer.data(), "0", 293, 20, glyphs, pulseB);
-        }
-        if (musicReached(2, 0)) {
-            t = refreshes();
-            if (!goTaken) {
-                goStart = t;
-                goTaken = true;
-            }
-            const int32_t gone = truncToInt32(static_cast<double>(t - goStart) * 5.0);
-            if (gone < 255) drawText(overlayBuffer.data(), "go!", 152, 50, glyphs, 255 - gone);
-        }
-        if (musicReached(2, 4)) {
-            // Both characters face the other way every four rows.
-            if (musicRow.load() & 4) {
-                blendSprite(overlayBuffer.data(), picture(17), sprite1X, sprite1Y, static_cast<float>(pulseA), 320);
-            } else {
-                blendSpriteMirrored(overlayBuffer.data(), picture(17), sprite1X, sprite1Y, static_cast<float>(pulseA),
-                                    320);
-            }
-            if (musicRow.load() & 4) {
-                blendSprite(overlayBuffer.data(), picture(19), sprite2X, sprite2Y, static_cast<float>(pulseB), 320);
-            } else {
-                blendSpriteMirrored(overlayBuffer.data(), picture(19), sprite2X, sprite2Y, static_cast<float>(pulseB),
-                                    320);
-            }
-        }
-        t = refreshes();
-        sprite1X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t + 3.1415));
-        sprite1Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t + 3.1415));
-        sprite2X = truncToInt32(160.0 + 60.0 * crt::sin(0.01 * t));
-        sprite2Y = truncToInt32(100.0 + 40.0 * crt::cos(0.01 * t));
+        std::fill(overlay.pixels.begin(), overlay.pixels.end(), 0u);
+        const Pulses pulses = pulsesNow();
+        drawCredits(overlay, pulses);
+        drawCaptions(overlay, pulses);
+        drawAndMoveCharacters(overlay, pulses);
 
         int32_t backgroundLevel = 255;
         if (musicReached(5, 30)) backgroundLevel = clampLevel(255 - 16 * (musicRow.load() - 30));
@@ -268,7 +271,7 @@ void runPartOne(int32_t endPosition, int32_t endRow) {
         if (musicReached(0, 63) && !musicReached(1, 52)) {
             composeBandPhase(glowBuffer.data(), ramp, scroll);
         } else {
-            composeMainPhase(glowBuffer.data(), overlayBuffer.data(), ramp, scroll, backgroundLevel, startPosition,
+            composeMainPhase(glowBuffer.data(), overlay.pixels.data(), ramp, scroll, backgroundLevel, startPosition,
                              startRow);
         }
     } while (!keyWaiting() && !musicReached(endPosition, endRow));

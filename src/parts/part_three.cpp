@@ -10,6 +10,7 @@
 #include "display/frame.h"
 #include "engine3d/scene_draw.h"
 #include "image/image.h"
+#include "parts/part_common.h"
 #include "parts/parts.h"
 #include "platform/console.h"
 #include "runner/assets.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int carouselSlots = 7;
-
-uint32_t now() { return static_cast<uint32_t>(refreshCount.load()); }
 
 // One pass of the echo: frame pixel k takes previous-frame pixel m at half
 // brightness, m found by the affine 16.16 walk (u, v) with u stepping by a
@@ -63,8 +62,8 @@ void runPartThree(int32_t endPosition, int32_t endRow) {
     const Image* lower[carouselSlots];
     double phase[carouselSlots];
     for (int j = 0; j < carouselSlots; ++j) {
-        upper[j] = static_cast<const Image*>(assets[j % 2 == 0 ? 20 : 23]);
-        lower[j] = static_cast<const Image*>(assets[48 + j]);
+        upper[j] = &picture(j % 2 == 0 ? 20 : 23);
+        lower[j] = &picture(48 + j);
         phase[j] = j * 6.2831853 * 0.14285714285714285;
     }
 

@@ -11,6 +11,7 @@
 #include "display/frame.h"
 #include "draw2d/blit.h"
 #include "image/image.h"
+#include "parts/part_common.h"
 #include "parts/parts.h"
 #include "parts/swarm_bob.h"
 #include "platform/console.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int bobCount = 64;
 constexpr int pixelCount = 64000;
-
-const Image& picture(int slot) {
-    return *static_cast<const Image*>(assets[slot]);
-}
-
-uint32_t refreshes() {
-    return static_cast<uint32_t>(refreshCount.load());
-}
 
 void setUpSwarm(SwarmBob* bobs) {
     for (int i = 0; i < bobCount; ++i) {
@@ -42,31 +35,23 @@ void setUpSwarm(SwarmBob* bobs) {
     }
 }
 
-int32_t screenX(float x) {
-    return truncToInt32(0.8 * (static_cast<double>(x) - 160.0) + 160.0);
-}
-
 int32_t screenY(float y) {
     return truncToInt32(0.8 * (static_cast<double>(y) - 100.0) + 100.0);
 }
 
 // The angles are a function of time, set after the position is taken, so
-// the bobs run one frame behind it.
+// the bobs run one frame behind it. The screen wraps at its edges.
 void drawSwarm(SwarmBob* bobs, uint8_t* intensity, float time) {
     std::memset(intensity, 0, pixelCount);
-    for (int i = 0; i < bobCount; ++i) {
-        SwarmBob& bob = bobs[i];
-        bob.x = static_cast<float>(bob.centreX + bob.radiusX * crt::sin(static_cast<double>(bob.phaseX)));
-        bob.y = static_cast<float>(bob.centreY + bob.radiusY * crt::cos(static_cast<double>(bob.phaseY)));
-        bob.phaseX = time * bob.speedX;
-        bob.phaseY = time * bob.speedY;
-        addBobWrapped(intensity, picture(swarmGlowSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth, 7);
-    }
-    for (int i = 0; i < bobCount; ++i) {
-        const SwarmBob& bob = bobs[i];
-        addBobWrapped(intensity, picture(swarmCoreSlot(bob.kind)), screenX(bob.x), screenY(bob.y), screenWidth,
-                      swarmIntensityCeiling);
-    }
+    addSwarm(
+        bobs, bobCount,
+        [time](SwarmBob& bob) {
+            bob.phaseX = time * bob.speedX;
+            bob.phaseY = time * bob.speedY;
+        },
+        [&](const Image& bobPicture, const SwarmBob& bob, int32_t ceiling) {
+            addBobWrapped(intensity, bobPicture, swarmScreenX(bob.x), screenY(bob.y), screenWidth, ceiling);
+        });
 }
 
 // The frame is its own texture: each pixel reads the frame at a rotated,
@@ -108,18 +93,17 @@ void runPartTwo(int32_t endPosition, int32_t endRow) {
     while (!musicReached(6, 4) && !keyWaiting()) {
     }
 
-    uint32_t ramp[swarmIntensityCeiling + 1];
-    for (int i = 0; i <= swarmIntensityCeiling; ++i) ramp[i] = paletteColour(picture(swarmRampSlot).palette, i);
+    const SwarmRamp ramp = swarmRampColours();
 
     float twistAngle = 0.0f;
     bool kicked = false;
     bool fadeTaken = false;
     uint32_t fadeStart = 0;
     do {
-        const float time = static_cast<float>(0.1 * refreshes());
+        const float time = static_cast<float>(0.1 * now());
         drawSwarm(bobs, intensity.data(), time);
 
-        float pulseLevel = static_cast<float>(64.0 * crt::sin(0.03 * refreshes()) + 191.0);
+        float pulseLevel = static_cast<float>(64.0 * crt::sin(0.03 * now()) + 191.0);
 
         // One kick per eight-row window, on rows 3..6 of it.
         const uint32_t window = static_cast<uint32_t>(musicRow.load() - 3) >> 2;
@@ -132,17 +116,17 @@ void runPartTwo(int32_t endPosition, int32_t endRow) {
             kicked = false;
         }
 
-        const double angle = 0.01 * refreshes() + twistAngle;
+        const double angle = 0.01 * now() + twistAngle;
         const int32_t stepC = truncToInt32(65536.0 * 1.6 * crt::cos(angle));
         const int32_t stepS = truncToInt32(65536.0 * 1.6 * crt::sin(angle));
-        composePlane(intensity.data(), ramp, stepC, stepS);
+        composePlane(intensity.data(), ramp.colour, stepC, stepS);
 
         if (musicPosition.load() == 8 && !fadeTaken) {
-            fadeStart = refreshes();
+            fadeStart = now();
             fadeTaken = true;
         }
         if (fadeTaken) {
-            const uint32_t t = refreshes();
+            const uint32_t t = now();
             const double level = 255.0 - static_cast<double>(t - fadeStart) * pulseLevel * 0.04;
             pulseLevel = static_cast<float>(std::clamp(level, 0.0, 255.0));
         }

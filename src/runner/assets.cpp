@@ -51,10 +51,6 @@ constexpr PictureFile particlePictures[] = {
     {43, "gfx\\ac1.tga"}, {44, "gfx\\ac2.tga"}, {45, "gfx\\ac3.tga"}, {46, "gfx\\ac4.tga"},
 };
 
-constexpr int fontSlot = 55;
-constexpr int fontGlyphSlot = 56;
-constexpr int sceneSlot = 57;
-
 // Every slot that holds an Image.
 constexpr int pictureSlots[] = {1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
@@ -140,7 +136,7 @@ void freeAssets() {
     blendTable = nullptr;
     freeGlyphs(static_cast<Glyph*>(assets[fontGlyphSlot]));
     assets[fontGlyphSlot] = nullptr;
-    // Then the scene of slot 57 last.
+    // Then the scene last.
     delete static_cast<Scene*>(assets[sceneSlot]);
     assets[sceneSlot] = nullptr;
 }

@@ -8,5 +8,10 @@ constexpr int assetSlotCount = 58;
 // scene). Slot 0 stays empty.
 extern void* assets[assetSlotCount];
 
+// The font picture, the glyphs cut from it, and the scene.
+constexpr int fontSlot = 55;
+constexpr int fontGlyphSlot = 56;
+constexpr int sceneSlot = 57;
+
 void loadAssets();
 void freeAssets();
