@@ -88,8 +88,15 @@ std::vector<uint32_t> expectedMainPicture(const std::vector<uint32_t>& before, c
             background |= uint32_t{static_cast<uint32_t>(((source >> shift) & 255) * 255 >> 8) >> 1} << shift;
         }
         // A pixel of the new frame that is not the background is a bob's;
-        // one that equals it fades to the same colour either way.
-        picture[k] = crossFadePixel(background, after[k], blendRow(weight));
+        // one that equals it fades to the same colour either way. Each
+        // channel moves weight / 256 of the way, truncated toward zero.
+        uint32_t faded = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int from = static_cast<int>((background >> shift) & 255);
+            const int to = static_cast<int>((after[k] >> shift) & 255);
+            faded |= static_cast<uint32_t>(from + (to - from) * weight / 256) << shift;
+        }
+        picture[k] = faded;
         current[k] = after[k];
     }
     return picture;

@@ -129,6 +129,17 @@ TEST_F(PartThree, FadesInFromBlackThenOutFromRow52AndEndsAtRow62) {
             EXPECT_EQ(expected, 255) << n;
         }
     }
+    // A few fade-in levels worked by hand from t x (35 sin(0.02532 t) + 220)
+    // x 0.04: the picture of refresh t fits that level.
+    struct Pin {
+        size_t t;
+        int level;
+    };
+    for (const Pin& pin : {Pin{1, 8}, Pin{2, 17}, Pin{3, 26}, Pin{10, 91}, Pin{20, 189}}) {
+        ASSERT_LT(pin.t, shown.size());
+        EXPECT_LE(shown[pin.t].fade.low, pin.level) << "refresh " << pin.t;
+        EXPECT_GE(shown[pin.t].fade.high, pin.level) << "refresh " << pin.t;
+    }
     // The fade-out starts at 9/52 from full and is black after 25 refreshes.
     ASSERT_GT(fadeOutStart, 0);
     EXPECT_GT(fadeOutFrames, 26);

@@ -243,6 +243,18 @@ TEST_F(PartTwoPlane, FadesOutFromPosition8) {
         if (s.position == 8 && firstAtEight < 0) firstAtEight = static_cast<int>(i);
     }
     ASSERT_GE(firstAtEight, 0);
+    // The pulse at a few refresh counts before position 8, worked by hand
+    // from 64 sin(0.03 t) + 191: the picture is shown at exactly that level.
+    struct Pulse {
+        uint32_t t;
+        int level;
+    };
+    const Pulse pulses[] = {{52, 254}, {100, 200}, {105, 190}, {157, 127}, {200, 173}};
+    for (const Pulse& pulse : pulses) {
+        auto at = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.t == pulse.t; });
+        ASSERT_NE(at, seen.end()) << "no frame at refresh count " << pulse.t;
+        EXPECT_EQ(at->fade, pulse.level) << "refresh count " << pulse.t;
+    }
     // Before position 8 the pulse stays within 127..255; at 8 the fade jumps
     // to 255 and reaches black within 25 to 51 refreshes, and stays there.
     EXPECT_EQ(seen[firstAtEight].fade, 255);
