@@ -16,6 +16,7 @@
 
 #include "capture.h"
 #include "capture_outputs.h"
+#include "platform/virtual/picture_hash.h"
 #include "support/show_folder.h"
 
 namespace fs = std::filesystem;
@@ -152,8 +153,8 @@ TEST_F(CaptureRun, VideoSizesAndAspectAsAsked) {
         {"native.mp4", {"--size", "native"}, "320,200", "5:6,4:3", "h264,aac"},
         {"hd.mp4", {"--size", "1080"}, "1440,1080", "1:1,4:3", "h264,aac"},
         {"uhd.mp4", {"--size", "2160"}, "2880,2160", "1:1,4:3", "h264,aac"},
-        {"master.mkv", {}, "320,200", "5:6,4:3", "ffv1,flac"},
-        {"scaled.mkv", {"--size", "960"}, "1280,960", "1:1,4:3", "ffv1,flac"},
+        {"master.mkv", {}, "320,200", "5:6,4:3", "utvideo,flac"},
+        {"scaled.mkv", {"--size", "960"}, "1280,960", "1:1,4:3", "utvideo,flac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -177,6 +178,25 @@ TEST_F(CaptureRun, VideoSizesAndAspectAsAsked) {
         size_t slash = rate.find('/');
         ASSERT_NE(slash, std::string::npos) << rate;
         EXPECT_NEAR(std::atof(rate.c_str()) / std::atof(rate.c_str() + slash + 1), 70.086, 0.001) << rate;
+        if (c.codecs == "utvideo,flac" && c.stored == "320,200") {
+            // The master is lossless: its pictures hash as the trace says.
+            std::vector<std::string> traced = lines(trace);
+            std::string command = "ffmpeg -v error -i '" + video + "' -f rawvideo -pix_fmt bgr0 -";
+            std::FILE* pipe = ::popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::vector<uint32_t> picture(64000);
+            size_t frames = 0;
+            while (std::fread(picture.data(), 4, 64000, pipe) == 64000) {
+                ++frames;
+                ASSERT_LT(frames, traced.size());
+                for (uint32_t& pixel : picture) pixel &= 0x00FFFFFF;  // the unused byte
+                char hash[17];
+                std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(hashPicture(picture.data())));
+                ASSERT_EQ(traced[frames].substr(traced[frames].rfind(',') + 1), hash) << "refresh " << frames - 1;
+            }
+            ::pclose(pipe);
+            EXPECT_EQ(frames, traced.size() - 1);
+        }
         fs::remove(video);
     }
 }

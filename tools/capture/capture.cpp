@@ -14,7 +14,7 @@ const char usage[] =
     "Plays the show on a deterministic virtual machine, as fast as it can, in\n"
     "the current folder (which holds zumtrack.xm and gfx/).\n"
     "  --out FILE        video with sound, through ffmpeg: .mp4 is H.264 and AAC,\n"
-    "                    .mkv a lossless master (FFV1 and FLAC)\n"
+    "                    .mkv a lossless master (Ut Video RGB and FLAC)\n"
     "  --size SIZE       the video's picture: native (320x200 stored, shown 4:3),\n"
     "                    960 (1280x960), 1080 (1440x1080) or 2160 (2880x2160);\n"
     "                    .mp4 defaults to 960, .mkv to native\n"

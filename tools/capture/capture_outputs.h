@@ -89,7 +89,7 @@ private:
 struct VideoFormat {
     int width = 1280;
     int height = 960;
-    bool lossless = false;  // FFV1 and FLAC in Matroska; else H.264 and AAC
+    bool lossless = false;  // Ut Video (RGB) and FLAC in Matroska; else H.264 and AAC
 };
 
 // The format of --out PATH at --size LINES (0 native, -1 the default: 960
