@@ -13,7 +13,8 @@ void noteFrameBoundary() {
 
 uint32_t biosTicksAfterRefreshes(uint64_t refreshes) {
     // ticks = refreshes / 70.086 Hz * (1193182 / 65536) Hz
-    return static_cast<uint32_t>(refreshes * 1193182ull * 1000ull / (65536ull * displayRefreshMilliHertz));
+    return static_cast<uint32_t>(refreshes * biosTimerInputHertz * 1000ull /
+                                 (biosTimerDivisor * displayRefreshMilliHertz));
 }
 
 uint32_t biosTickCount() {

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr uint32_t biosTicksPerDay = 0x1800B0;
+// The counter's rate: the timer's input clock divided by 65536.
+constexpr uint64_t biosTimerInputHertz = 1193182;
+constexpr uint64_t biosTimerDivisor = 65536;
 
 // The current tick count. The machine's clock is the display refresh, so the
 // count follows it. A loop that reads the counter again without a frame

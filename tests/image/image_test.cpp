@@ -8,10 +8,10 @@
 
 #include "display/vbe.h"
 #include "image/image.h"
-#include "image/targa_fixture.h"
 #include "platform/program.h"
 #include "platform/video.h"
 #include "platform/virtual/virtual_machine.h"
+#include "support/targa_fixture.h"
 
 namespace {
 

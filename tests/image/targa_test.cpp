@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/targa.h"
-#include "image/targa_fixture.h"
+#include "support/targa_fixture.h"
 
 namespace {
 

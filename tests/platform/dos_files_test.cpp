@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "image/targa_fixture.h"
 #include "platform/dos_files.h"
+#include "support/targa_fixture.h"
 
 namespace {
 

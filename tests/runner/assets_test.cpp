@@ -15,10 +15,10 @@
 #include "display/frame.h"
 #include "draw2d/tables.h"
 #include "image/image.h"
-#include "image/targa_fixture.h"
 #include "platform/program.h"
 #include "platform/virtual/virtual_machine.h"
 #include "runner/assets.h"
+#include "support/targa_fixture.h"
 #include "support/virtual_show.h"
 
 namespace {

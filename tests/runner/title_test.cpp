@@ -11,13 +11,13 @@
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "image/image.h"
-#include "image/targa_fixture.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "platform/virtual/virtual_machine.h"
 #include "runner/assets.h"
 #include "runner/title.h"
+#include "support/targa_fixture.h"
 
 namespace {
 

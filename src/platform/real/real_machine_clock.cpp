@@ -37,7 +37,9 @@ uint32_t RealMachine::localTimeInTicks() {
     tm local{};
     localtime_r(&now.tv_sec, &local);
     double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
-    return static_cast<uint32_t>(seconds * 1193182.0 / 65536.0) % biosTicksPerDay;
+    return static_cast<uint32_t>(seconds * static_cast<double>(biosTimerInputHertz) /
+                                 static_cast<double>(biosTimerDivisor)) %
+           biosTicksPerDay;
 }
 
 void RealMachine::timerLoop() {

@@ -1,4 +1,4 @@
-// Test fixtures for pictures: Targa files written byte by byte, and a scratch
+// Picture files for tests: Targa files written byte by byte, and a scratch
 // folder that the test can work in as the current directory.
 #pragma once
 
