@@ -74,7 +74,7 @@ double rms(double energy, long frames) { return frames > 0 ? std::sqrt(energy / 
 TEST(MusicRender, PeakBelowFullScaleWithoutClipping) {
     const Rendering& r = rendering();
     EXPECT_EQ(r.clipped, 0);
-    EXPECT_LT(r.peak, 0.9) << "less than 1 dB of headroom";
+    EXPECT_LT(r.peak, 0.89) << "less than 1 dB of headroom";
     EXPECT_GT(r.peak, 0.3) << "far too quiet";
 }
 

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,6 +135,29 @@ TEST(MusicFile, LibxmpPlaysToTheEndOfOrder24AndStops) {
     EXPECT_EQ(lastOrder, 24);
     EXPECT_EQ(lastRow, 63);
     EXPECT_NEAR(seconds, 192.0, 192.0 * 0.01);
+}
+
+TEST(MusicFile, LibxmpPlaysItWithoutClipping) {
+    // libxmp mixes this module about 2.5 dB hotter than libopenmpt; even
+    // there no sample reaches full scale.
+    XmpContext xmp;
+    ASSERT_EQ(xmp_load_module(xmp.context, modulePath.c_str()), 0);
+    ASSERT_EQ(xmp_start_player(xmp.context, 44100, 0), 0);
+    std::vector<int16_t> block(4096);
+    int peak = 0;
+    long clipped = 0;
+    long frames = 0;
+    while (xmp_play_buffer(xmp.context, block.data(), static_cast<int>(block.size() * 2), 1) == 0) {
+        for (int16_t v : block) {
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+            if (v >= 32767 || v <= -32767) ++clipped;
+        }
+        frames += static_cast<long>(block.size() / 2);
+        ASSERT_LT(frames, 400L * 44100) << "playback does not end";
+    }
+    EXPECT_EQ(clipped, 0);
+    EXPECT_LT(peak, 32000);
+    EXPECT_GT(peak, 16000) << "far too quiet";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 constexpr double channelGain[channelCount] = {
     -7.0,   // kick
     -2.0,   // snare
-    1.0,    // hats
+    -4.0,   // hats
     -3.0,   // perc
     -5.0,   // bass
     0.0,    // pad A
@@ -40,7 +40,7 @@ struct Stretch {
     int from;
     double gain;
 };
-constexpr double masterGain = 2.5;
+constexpr double masterGain = 3.0;
 constexpr Stretch sections[] = {
     {at(0, 0), -2.0},   // intro
     {at(1, 0), 0.0},    // build-up

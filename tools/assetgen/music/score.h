@@ -58,7 +58,7 @@ enum Effect : uint8_t {
     fxPanning = 0x8,
     fxSampleOffset = 0x9,
     fxVolumeSlide = 0xA,
-    fxExtended = 0xE,  // E9x: retrigger every x ticks
+    fxExtended = 0xE,  // E9x: retrigger every x ticks; EDx: delay the note by x ticks
     fxGlobalVolume = 0x10,
 };
 

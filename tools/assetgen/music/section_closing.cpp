@@ -98,6 +98,11 @@ void writeFinale(Score& s) {
     s.note(at(21, 58), chPerc, 60, tom, 44);
     s.note(at(21, 62), chPerc, 55, tom, 46);
     s.drums(from, to, chPerc, clap, "....9.......9...", 36);
+    // The clap lands a tick after the snare: a flam that fattens the
+    // backbeat and keeps the two attacks from piling up.
+    for (int t = from; t < to; ++t) {
+        if (s.cell(t, chPerc).instrument == clap) s.effect(t, chPerc, fxExtended, 0xD1);
+    }
     s.drums(from, to, chHats, closedHat, "8494549484945496", 44);
     s.drums(from, to, chHats, openHat, "..8...8...8...8.", 24);
     s.bassLine(from, to, "..R..R.R..R..RO.", 44, bassOpen);
@@ -123,19 +128,19 @@ void writeEnding(Score& s) {
     // before 24/62.
     s.harmony(at(23, 0), 64, {"Bm9", "Bm9"});
     const int end = at(23, 0);
-    s.note(end, chCrash, 60, crash, 44);
-    s.note(end, chKick, 60, kick, 54);
+    s.note(end, chCrash, 60, crash, 38);
+    s.note(end, chKick, 60, kick, 48);
     s.note(end, chStab, 59, stabMinor, 36);
     s.note(end, chBass, 35, sound::bass, 40);
     s.ramp(end + 2, at(24, 16), chBass, 44, 0, 2);
-    s.pads(end, at(24, 0), 26);
+    s.pads(end, at(24, 0), 20);
     for (int channel : padChannels) {
-        s.setVolume(end, channel, 26);
+        s.setVolume(end, channel, 20);
         for (int r = at(23, 10); r < at(24, 24); r += 12) s.effect(r, channel, fxVolumeSlide, 0x01);
     }
     s.note(end, chPulse, 47, pulse, 14);
     s.ramp(end + 2, at(23, 40), chPulse, 18, 0, 2);
-    s.melody(end, chLead, lead, 34, "B5v:64");
+    s.melody(end, chLead, lead, 28, "B5v:64");
     for (int r = 8; r < 64; ++r) s.volumeCommand(at(23, r), chLead, 0x81);  // fine slide down
     s.note(end, chBell, 73, bell, 18);
     s.melody(at(23, 16), chBell, bell, 26, "F#5:8 E5:8 D5:8 C#5:8 B4:16");

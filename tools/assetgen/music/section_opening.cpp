@@ -58,7 +58,7 @@ void writeBuildUp(Score& s) {
     s.drums(at(o, 48), at(o + 1, 0), chKick, kick, "9...9...9...9...", 60);
     s.drums(at(o, 0), at(o, 48), chSnare, snare, "....7.......7...", 56);
     s.drums(at(o, 48), at(o + 1, 0), chSnare, snare, "9", 50);
-    s.ramp(at(o, 48), at(o, 63), chSnare, 18, 54);
+    s.ramp(at(o, 48), at(o, 63), chSnare, 18, 46);
     for (int r = 60; r < 64; ++r) s.effect(at(o, r), chSnare, fxExtended, 0x93);
     s.drums(at(o, 16), at(o, 48), chHats, closedHat, "6363636363636363", 42);
     s.ramp(at(o, 16), at(o, 47), chHats, 14, 38, 2);
@@ -68,8 +68,8 @@ void writeBuildUp(Score& s) {
     s.ramp(at(o, 33), at(o, 63), chFx, 6, 40, 1);
     for (int r = 32; r < 64; ++r) s.effect(at(o, r), chFx, fxPortaUp, 0x03);
     for (int r : {58, 60}) {
-        s.note(at(o, r), chPerc, r == 58 ? 60 : 55, tom, 52);
-        s.note(at(o, r), chStab, 55, stabMajor, 40);
+        s.note(at(o, r), chPerc, r == 58 ? 60 : 55, tom, 44);
+        s.note(at(o, r), chStab, 55, stabMajor, 34);
     }
 }
 
