@@ -205,7 +205,15 @@ private:
     // failed write the rest are passed over.
     void writeRefreshes() {
         while (const ShownRefresh* shown = queue->next()) {
-            if (!writerFailed.load() && !writeRefresh(*shown)) writerFailed.store(true);
+            try {
+                if (!writerFailed.load() && !writeRefresh(*shown)) writerFailed.store(true);
+            } catch (const std::exception& failure) {
+                // Nothing may escape a thread: the failure stops the show
+                // like any failed write.
+                writerError = std::string("writing refresh ") + std::to_string(shown->number) + " failed: " +
+                              failure.what();
+                writerFailed.store(true);
+            }
             queue->release();
         }
     }
