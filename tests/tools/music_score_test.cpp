@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "music/arrangement.h"
 #include "music/instruments.h"
 #include "music/score.h"
 
@@ -129,6 +131,89 @@ TEST(MusicScore, DrumLevelsAndEcho) {
     s.echo(at(2, 0), at(2, 8), chLead, chEcho, 3, 0.5, 0xC0);
     EXPECT_EQ(s.cell(at(2, 3), chEcho).param, 0xC0);
     EXPECT_EQ(s.cell(at(2, 7), chEcho).param, 0x3F);
+}
+
+TEST(MusicMix, WideHatsAndPlucksCentredFoundation) {
+    const XmModule song = composeSong();
+    auto cellAt = [&](int time, int channel) -> const XmCell& {
+        return song.patterns[static_cast<std::size_t>(time / rowsPerPattern)].at(time % rowsPerPattern, channel);
+    };
+    // Closed hats and plucks bounce between the sides, note by note.
+    for (const auto& [channel, instrument] : {std::pair{chHats, sound::closedHat}, std::pair{chArp, sound::pluck}}) {
+        int previous = -1, hits = 0;
+        for (int t = 0; t < songRows; ++t) {
+            const XmCell& c = cellAt(t, channel);
+            if (c.instrument != instrument) continue;
+            ASSERT_EQ(c.effect, fxPanning) << "row " << t;
+            if (previous >= 0) {
+                EXPECT_EQ(c.param < 0x80, previous > 0x80) << "row " << t;
+            }
+            previous = c.param;
+            ++hits;
+        }
+        EXPECT_GT(hits, 200);
+    }
+    // In the first groove the hats alternate loud and soft.
+    for (int row = 0; row < 62; row += 2) {
+        EXPECT_GT(cellAt(at(2, row), chHats).volume, cellAt(at(2, row + 1), chHats).volume) << "row " << row;
+    }
+    // Kick, snare, bass and lead stay in the middle: no panning effect on
+    // their channels and centred samples.
+    for (int channel : {chKick, chSnare, chBass, chLead}) {
+        for (int t = 0; t < songRows; ++t) EXPECT_NE(cellAt(t, channel).effect, fxPanning) << channel << " " << t;
+    }
+    for (int instrument : {sound::kick, sound::snare, sound::clap, sound::bass, sound::bassOpen, sound::lead}) {
+        EXPECT_EQ(song.instruments[static_cast<std::size_t>(instrument - 1)].sample.panning, 128) << instrument;
+    }
+}
+
+TEST(MusicHarmony, EverySectionHasItsOwnProgressionAndTheFinaleLifts) {
+    Score s;
+    writeOpening(s);
+    writeMiddle(s);
+    writeClosing(s);
+    // The first bar-long chords of each section, one per 16 rows.
+    auto progression = [&](int order, int row) {
+        std::string names;
+        for (int bar = 0; bar < 4; ++bar) names += std::string(s.chordAt(at(order, row) + 16 * bar).name) + " ";
+        return names;
+    };
+    const struct {
+        const char* section;
+        int order, row;
+    } sections[] = {{"intro", 0, 0},   {"build-up", 1, 0},  {"groove", 2, 0},   {"second groove", 6, 0},
+                    {"dreamy", 8, 0},  {"driving", 10, 0},  {"drop", 12, 16},   {"melodic", 15, 0},
+                    {"bridge", 17, 0}, {"finale", 19, 0},   {"lifted finale", 21, 0}};
+    for (const auto& a : sections) {
+        for (const auto& b : sections) {
+            if (&a < &b) {
+                EXPECT_NE(progression(a.order, a.row), progression(b.order, b.row)) << a.section << " and " << b.section;
+            }
+        }
+    }
+    // From order 21 the finale is a tone higher: the same hook, and B minor
+    // to the end.
+    for (int row = 0; row < 64; ++row) {
+        const XmCell& low = s.cell(at(19, row), chLead);
+        const XmCell& high = s.cell(at(21, row), chLead);
+        if (low.note == 0 || low.note == xmKeyOff) {
+            EXPECT_EQ(high.note, low.note) << "row " << row;
+        } else {
+            EXPECT_EQ(high.note, low.note + 2) << "row " << row;
+        }
+    }
+    EXPECT_EQ(s.chordAt(at(21, 0)).name, "Bm");
+    EXPECT_EQ(s.chordAt(at(22, 56)).name, "F#");
+    EXPECT_EQ(s.chordAt(at(23, 0)).root % 12, 11);  // B
+    // The finale's hook is its own, not the first groove's theme again.
+    int notes = 0, same = 0;
+    for (int row = 0; row < 64; ++row) {
+        const uint8_t finale = s.cell(at(19, row), chLead).note, groove = s.cell(at(3, row), chLead).note;
+        if (finale == 0 && groove == 0) continue;
+        ++notes;
+        same += finale % 12 == groove % 12;  // the same pitch class, in any octave
+    }
+    EXPECT_LT(same * 4, notes);
 }
 
 }  // namespace
