@@ -2,8 +2,12 @@
 #include "platform/dos_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -29,10 +33,10 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// DOS opens files, not folders: anything but a folder counts as a file.
+// Only a regular file (or a link to one) is a file here.
 bool isFile(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -82,5 +86,46 @@ std::string findDosFile(const std::string& dosPath) {
 std::FILE* openDosFile(const std::string& dosPath) {
     std::string path = findDosFile(dosPath);
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    // Something else may take the file's place after the look-up: open
+    // without waiting (a FIFO would wait for a writer), then check what was
+    // opened before reading from it.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) ::close(descriptor);
+    return file;
+}
+
+DosRead readDosFile(const std::string& dosPath, std::size_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::FILE* file = openDosFile(dosPath);
+    if (file == nullptr) return DosRead::notFound;
+    // Read in chunks up to one byte past the bound, so a file that grows
+    // while it is read is refused all the same.
+    constexpr std::size_t chunk = std::size_t{1} << 20;
+    DosRead result = DosRead::ok;
+    for (;;) {
+        const std::size_t start = bytes.size();
+        const std::size_t wanted = std::min(chunk, maxBytes + 1 - start);
+        bytes.resize(start + wanted);
+        const std::size_t got = std::fread(bytes.data() + start, 1, wanted, file);
+        bytes.resize(start + got);
+        if (bytes.size() > maxBytes) {
+            result = DosRead::tooLarge;
+            break;
+        }
+        if (got < wanted) {
+            if (std::ferror(file)) result = DosRead::failed;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (result != DosRead::ok) bytes.clear();
+    return result;
 }

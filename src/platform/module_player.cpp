@@ -5,26 +5,32 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include "platform/dos_files.h"
+
 std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "Unable to open file";
+    std::vector<uint8_t> bytes;
+    switch (readDosFile(path, moduleMaxBytes, bytes)) {
+    case DosRead::ok:
+        break;
+    case DosRead::tooLarge:
+        error = moduleErrorTooLarge;
+        return nullptr;
+    case DosRead::notFound:
+    case DosRead::failed:
+        error = moduleErrorOpen;
         return nullptr;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::unique_ptr<ModulePlayer> player(new ModulePlayer);
     try {
         player->module = std::make_unique<openmpt::module>(bytes);
         player->module->set_repeat_count(0);
         player->module->ctl_set_integer("dither", 0);
     } catch (const std::exception&) {
-        error = "Invalid module file";
+        error = moduleErrorInvalid;
         return nullptr;
     }
     player->configure(44100, true, true);

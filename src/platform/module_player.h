@@ -12,9 +12,19 @@ namespace openmpt {
 class module;
 }
 
+// The error texts of ModulePlayer::load.
+constexpr const char* moduleErrorOpen = "Unable to open file";
+constexpr const char* moduleErrorTooLarge = "Module file too large";
+constexpr const char* moduleErrorInvalid = "Invalid module file";
+
+// No tracker's module comes near this; a larger file is refused unread.
+constexpr std::size_t moduleMaxBytes = std::size_t{64} << 20;
+
 class ModulePlayer {
 public:
-    // Loads a module file; nullptr and an error text on failure.
+    // Loads a module file, found by its DOS path like the pictures (any
+    // letter case, regular files only); nullptr and one of the error texts
+    // above on failure.
     static std::unique_ptr<ModulePlayer> load(const std::string& path, std::string& error);
     ~ModulePlayer();
 

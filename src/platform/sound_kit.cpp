@@ -120,7 +120,9 @@ SoundModule soundLoadModule(const char* fileName) {
     std::string error;
     std::unique_ptr<ModulePlayer> player = ModulePlayer::load(fileName, error);
     if (!player) {
-        fail(error == "Unable to open file" ? soundErrorFileOpen : soundErrorInvalidModule);
+        fail(error == moduleErrorOpen       ? soundErrorFileOpen
+             : error == moduleErrorTooLarge ? soundErrorFileTooLarge
+                                            : soundErrorInvalidModule);
         return nullptr;
     }
     player->configure(kit.settings.mixingRate, kit.settings.stereo, kit.settings.interpolation);
@@ -224,6 +226,7 @@ const char* soundErrorMessage(int code) {
         "Module is not playing",
         "Invalid module handle",
         "Unable to install timer",
+        "Module file too large",
     };
     if (code == soundErrorOutputFailed && !kit.outputError.empty()) {
         static std::string text;

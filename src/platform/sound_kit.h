@@ -30,6 +30,7 @@ enum SoundError : int {
     soundErrorNotPlaying,
     soundErrorBadModule,
     soundErrorTimer,
+    soundErrorFileTooLarge,
     soundErrorCount
 };
 

@@ -4,11 +4,14 @@
 #include "platform/sound_kit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "platform/module_player.h"
 #include "platform/virtual/virtual_machine.h"
 #include "support/test_module.h"
 
@@ -73,14 +76,52 @@ TEST_F(SoundKit, ModulesThatCannotBeLoadedSayWhy) {
         EXPECT_EQ(module, nullptr);
         expectError(module != nullptr, c.code, c.message);
     }
+    // Not regular files: never opened, never read (a FIFO would block the
+    // open, /dev/zero never ends), whatever their name says.
+    std::filesystem::create_directory(folder + "/folder.xm");
+    ASSERT_EQ(::mkfifo((folder + "/pipe.xm").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "/zero.xm");
+    // Larger than any tracker's module (sparse: it takes no disk).
+    std::filesystem::resize_file(writeFile("huge.xm", ""), moduleMaxBytes + 1);
+    const Case oddFiles[] = {
+        {"a folder", "folder.xm", nullptr, soundErrorFileOpen, "Unable to open file"},
+        {"a FIFO", "pipe.xm", nullptr, soundErrorFileOpen, "Unable to open file"},
+        {"a link to /dev/zero", "zero.xm", nullptr, soundErrorFileOpen, "Unable to open file"},
+        {"over 64 MB", "huge.xm", nullptr, soundErrorFileTooLarge, "Module file too large"},
+    };
+    for (const Case& c : oddFiles) {
+        SCOPED_TRACE(c.name);
+        SoundModule module = soundLoadModule((folder + "/" + c.file).c_str());
+        EXPECT_EQ(module, nullptr);
+        expectError(module != nullptr, c.code, c.message);
+    }
+    std::filesystem::remove(folder + "/folder.xm");
+    std::filesystem::remove(folder + "/pipe.xm");
+    std::filesystem::remove(folder + "/zero.xm");
+
     // A good module after them loads, and a success leaves the code alone.
     std::string good = folder + "/good.xm";
     ASSERT_TRUE(writeTestModule(good, 1, 16));
     written.push_back(good);
     SoundModule module = soundLoadModule(good.c_str());
     EXPECT_NE(module, nullptr);
-    EXPECT_EQ(soundLastError(), soundErrorInvalidModule);
+    EXPECT_EQ(soundLastError(), soundErrorFileTooLarge);
     EXPECT_TRUE(soundFreeModule(module));
+}
+
+// The module is found by the rules of the pictures: its name in any letter
+// case, as files from DOS often come in capitals.
+TEST_F(SoundKit, ModuleIsFoundInAnyLetterCase) {
+    std::string upper = folder + "/ZUMTRACK.XM";
+    ASSERT_TRUE(writeTestModule(upper, 1, 16));
+    written.push_back(upper);
+    for (const char* name : {"zumtrack.xm", "ZumTrack.Xm", "ZUMTRACK.XM"}) {
+        SoundModule module = soundLoadModule((folder + "/" + name).c_str());
+        EXPECT_NE(module, nullptr) << name;
+        EXPECT_TRUE(soundFreeModule(module)) << name;
+    }
+    EXPECT_EQ(soundLoadModule((folder + "/zumtrack.mod").c_str()), nullptr);
+    EXPECT_EQ(soundLastError(), soundErrorFileOpen);
 }
 
 TEST_F(SoundKit, CallsOnNothingOrOutOfRangeFail) {
