@@ -35,6 +35,14 @@ void cutFont(const Image& font, Glyph* glyphs) {
     }
 }
 
+int fontGlyphsIn(const Image& font) {
+    int count = 0;
+    for (int32_t m = 1; m < font.width && count < fontGlyphCount; ++m) {
+        if (font.height > 0 && font.pixels[m] == 1) ++count;
+    }
+    return count;
+}
+
 void freeGlyphs(Glyph* glyphs) {
     if (glyphs == nullptr) return;
     for (int i = 0; i < fontGlyphCount; ++i) delete[] glyphs[i].pixels;
@@ -54,14 +62,15 @@ void drawText(uint32_t* destination, const char* text, int32_t x, int32_t y, con
         }
         const Glyph& glyph = glyphs[g];
         const uint32_t* source = glyph.pixels;
-        uint32_t* rowStart = destination + y * screenWidth + x + advance;
+        int64_t rowStart = int64_t{y} * screenWidth + x + advance;
         for (int32_t row = 0; row < glyph.height; ++row, rowStart += screenWidth) {
             for (int32_t column = 0; column < glyph.width; ++column) {
                 const uint32_t pixel = *source++;
-                if (pixel == 0) continue;
-                rowStart[column] = static_cast<uint32_t>(scale[pixel & 255]) |
-                                   static_cast<uint32_t>(scale[(pixel >> 8) & 255]) << 8 |
-                                   static_cast<uint32_t>(scale[(pixel >> 16) & 255]) << 16;
+                const int64_t index = rowStart + column;
+                if (pixel == 0 || index < 0 || index >= blitBufferPixels) continue;
+                destination[index] = static_cast<uint32_t>(scale[pixel & 255]) |
+                                      static_cast<uint32_t>(scale[(pixel >> 8) & 255]) << 8 |
+                                      static_cast<uint32_t>(scale[(pixel >> 16) & 255]) << 16;
             }
         }
         advance += glyph.width - 1;

@@ -3,13 +3,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "base/random.h"
 #include "display/frame.h"
+#include "display/vbe.h"
 #include "draw2d/font.h"
 #include "draw2d/tables.h"
 #include "engine3d/scene.h"
 #include "image/image.h"
+#include "platform/console.h"
+#include "platform/program.h"
 
 void* assets[assetSlotCount];
 
@@ -56,10 +60,104 @@ constexpr int pictureSlots[] = {1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 16, 17, 
                                 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
                                 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
 
+// What the show's drawing code relies on in a slot's picture: its form and
+// its least size. The reader accepts short and odd files as they come; a
+// picture that would make its users read or write past its pixels is
+// refused here, before any part runs.
+enum class Form {
+    trueColour,    // four bytes per pixel
+    eightBit,      // one byte per pixel
+    colourMapped,  // one byte per pixel and a colour map
+};
+
+struct SlotNeeds {
+    int firstSlot;
+    int lastSlot;
+    Form form;
+    int32_t width;
+    int32_t height;
+};
+
+// Slots 1, 2, 11, 13, 15 and 21 are read but never drawn: they need nothing.
+constexpr SlotNeeds slotNeeds[] = {
+    {3, 3, Form::trueColour, 0, 0},         // pushed across the frame
+    {4, 4, Form::colourMapped, 320, 200},   // the band overlay, read at the frame's own index
+    {5, 5, Form::trueColour, 320, 200},     // the title, copied into the frame whole
+    {12, 12, Form::trueColour, 256, 256},   // the grid mapper's texture of 256 x 256 texels
+    {14, 14, Form::trueColour, 256, 256},   // part four's canvas, redrawn whole as 256 x 256
+    {16, 16, Form::colourMapped, 0, 0},     // the orbiting pictures, drawn through their colour map
+    {17, 17, Form::trueColour, 0, 0},       // cross-faded sprites
+    {18, 18, Form::colourMapped, 0, 0},
+    {19, 20, Form::trueColour, 0, 0},
+    {22, 24, Form::trueColour, 0, 0},
+    {25, 25, Form::colourMapped, 0, 0},     // a bob whose colour map also colours the swarms
+    {26, 34, Form::eightBit, 0, 0},         // bobs added as intensities
+    {35, 54, Form::trueColour, 0, 0},       // particles, scroll picture, carousel
+    {55, 55, Form::colourMapped, 0, 2},     // the font: the marker row and the glyph rows
+};
+
+const char* formName(Form form) {
+    switch (form) {
+    case Form::trueColour: return "true colour";
+    case Form::eightBit: return "8-bit";
+    case Form::colourMapped: return "8-bit with a colour map";
+    }
+    return "";
+}
+
+// "320 x 200 true colour", "0 x 0" for a picture of no known depth.
+std::string describe(const Image& picture) {
+    std::string text = std::to_string(picture.width) + " x " + std::to_string(picture.height);
+    if (picture.bytesPerPixel == 4) return text + " " + formName(Form::trueColour);
+    if (picture.bytesPerPixel == 1) return text + " " + formName(picture.palette ? Form::colourMapped : Form::eightBit);
+    if (picture.depth > 0) return text + " " + std::to_string(picture.depth) + "-bit";
+    return text;
+}
+
+bool hasForm(const Image& picture, Form form) {
+    switch (form) {
+    case Form::trueColour: return picture.bytesPerPixel == 4;
+    case Form::eightBit: return picture.bytesPerPixel == 1;
+    case Form::colourMapped: return picture.bytesPerPixel == 1 && picture.palette != nullptr;
+    }
+    return false;
+}
+
+// Ends the program with one line naming the picture, its size and what the
+// show needs of it, when the picture in the slot falls short.
+void checkPicture(int slot, const char* path) {
+    const Image& picture = *static_cast<const Image*>(assets[slot]);
+    for (const SlotNeeds& needs : slotNeeds) {
+        if (slot < needs.firstSlot || slot > needs.lastSlot) continue;
+        const bool fontShort = slot == fontSlot && fontGlyphsIn(picture) < fontGlyphsUsed;
+        if (hasForm(picture, needs.form) && picture.width >= needs.width && picture.height >= needs.height &&
+            !fontShort) {
+            return;
+        }
+        std::string line = std::string(path) + " is " + describe(picture);
+        if (slot == fontSlot) line += " with " + std::to_string(fontGlyphsIn(picture)) + " glyphs";
+        line += "; the show needs ";
+        if (needs.width > 0) {
+            line += "at least " + std::to_string(needs.width) + " x " + std::to_string(needs.height) + " ";
+        }
+        line += formName(needs.form);
+        if (slot == fontSlot) {
+            line += ", at least " + std::to_string(needs.height) + " rows high with " +
+                    std::to_string(fontGlyphsUsed) + " glyphs";
+        }
+        restoreTextMode();
+        consoleWriteLine(line);
+        endProgram(1);
+    }
+}
+
 void readPicture(int slot, const char* path) {
     // A picture that cannot be read ends the program inside the constructor;
     // the slot then stays empty and the memory of the record is given back.
+    // One that is read but too small for its users ends it here, and is
+    // freed with the rest.
     assets[slot] = new Image(path);
+    checkPicture(slot, path);
 }
 
 template <std::size_t count>

@@ -204,4 +204,51 @@ TEST_F(FontTest, CapitalsDrawTheLowerCaseGlyph) {
     EXPECT_EQ(canvas, lower);
 }
 
+TEST_F(FontTest, CountsTheGlyphsCutFontMakes) {
+    EXPECT_EQ(fontGlyphsIn(font), glyphs);
+    // Markers only count in row 0 and from column 1; the count stops at the
+    // array's 60 records.
+    const std::vector<uint8_t> palette(256 * 3, 9);
+    struct Case {
+        int width, height;
+        std::vector<uint8_t> indices;
+        int count;
+    };
+    const Case cases[] = {
+        {4, 2, {1, 0, 1, 1, 1, 1, 1, 1}, 2},
+        {4, 1, {0, 0, 0, 0}, 0},
+        {0, 0, {}, 0},
+        {70, 2, std::vector<uint8_t>(140, 1), fontGlyphCount},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fontGlyphsIn(palettisedImage(c.width, c.height, c.indices, palette)), c.count) << c.width;
+    }
+}
+
+// Text is not clipped to its rows, but nothing lands outside the buffer's
+// 64,000 pixels, whatever the font and the place: a glyph partly below the
+// last row or above the first keeps only its pixels inside.
+TEST_F(FontTest, PixelsOutsideTheBufferAreDropped) {
+    std::vector<uint32_t> guarded(3 * 64000, 0x00ABCDEFu);
+    uint32_t* buffer = guarded.data() + 64000;
+    drawText(buffer, "abc", 300, 198, glyphArray, 255);
+    drawText(buffer, "abc", 10, -2, glyphArray, 255);
+    for (int i = 0; i < 64000; ++i) {
+        ASSERT_EQ(guarded[i], 0x00ABCDEFu) << "before the buffer, " << i;
+        ASSERT_EQ(guarded[128000 + i], 0x00ABCDEFu) << "after the buffer, " << i;
+    }
+    // The rows inside are drawn as they would be without the cut: glyph 0
+    // row 1 at (300, 199), row 2 of glyph 0 at (10, 0).
+    const Glyph& a = glyphArray[0];
+    auto atFull = [](uint32_t p) {
+        return ((p & 255) * 255 >> 8) | (((p >> 8) & 255) * 255 >> 8) << 8 | (((p >> 16) & 255) * 255 >> 8) << 16;
+    };
+    for (int column = 0; column < a.width - 1; ++column) {  // its last column is under "b"
+        const uint32_t lowRow = a.pixels[1 * a.width + column];
+        const uint32_t topRow = a.pixels[2 * a.width + column];
+        EXPECT_EQ(buffer[199 * 320 + 300 + column], lowRow != 0 ? atFull(lowRow) : 0x00ABCDEFu) << column;
+        EXPECT_EQ(buffer[10 + column], topRow != 0 ? atFull(topRow) : 0x00ABCDEFu) << column;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading and freeing the asset table: slots and forms, the order pictures
 // are read in, the brightness steps, and ends of the program part way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -55,22 +56,61 @@ std::string dosPath(const Picture& picture) {
 // The slot's picture's first pixel before loading changes it.
 constexpr uint8_t sampleB = 200, sampleG = 101, sampleR = 7, sampleA = 255;
 
-// A small valid file for every picture: true colour ones of 3 x 2 pixels of
-// the sample colour (24-bit files for some, which have 0 as fourth byte),
-// 8-bit ones with a colour map; the title is 320 x 200.
+// The least size the show needs of a slot's picture; 3 x 2 where it needs
+// none.
+struct Size {
+    uint16_t width;
+    uint16_t height;
+};
+Size fixtureSize(int slot) {
+    switch (slot) {
+    case 4:  // the band overlay
+    case 5:  // the title
+        return {320, 200};
+    case 12:  // the tunnel texture
+    case 14:  // part four's canvas
+        return {256, 256};
+    default:
+        return {3, 2};
+    }
+}
+
+// The smallest font the show takes: 39 glyphs two columns wide (a marker of
+// index 1 closing each in row 0) over one row of index 2.
+Bytes smallestFont() {
+    constexpr uint16_t width = 2 * 39 + 1;
+    Bytes file = fixture::headerBytes({.colourMapType = 1,
+                                       .imageType = 1,
+                                       .colourMapLength = 4,
+                                       .colourMapBits = 24,
+                                       .width = width,
+                                       .height = 2,
+                                       .depth = 8});
+    for (uint8_t e = 0; e < 4; ++e) fixture::append(file, {e, e, e});
+    for (int column = 0; column < width; ++column) file.push_back(2);  // row 1, first in the file
+    for (int column = 0; column < width; ++column) file.push_back(column > 0 && column % 2 == 0 ? 1 : 0);
+    return file;
+}
+
+// A small valid file for every picture, of the least size the show needs:
+// true colour ones of the sample colour (24-bit files for some, which have 0
+// as fourth byte), 8-bit ones with a colour map.
 void writeFixtureSet() {
     int n = 0;
     for (const Picture& picture : loadOrder) {
         std::filesystem::path path = std::filesystem::path("gfx") / (std::string(picture.name) + ".tga");
-        if (!picture.trueColour) {
-            fixture::writeFile(path, fixture::solidIndexed(4, 3, 2));
+        const Size size = fixtureSize(picture.slot);
+        if (picture.slot == 55) {
+            fixture::writeFile(path, smallestFont());
+        } else if (!picture.trueColour) {
+            fixture::writeFile(path, fixture::solidIndexed(size.width, size.height, 2));
         } else if (n++ % 3 == 2 && picture.slot != 24 && picture.slot != 35) {
-            Bytes file = fixture::headerBytes({.imageType = 2, .width = 3, .height = 2, .depth = 24});
-            for (int i = 0; i < 6; ++i) fixture::append(file, {sampleB, sampleG, sampleR});
+            Bytes file = fixture::headerBytes({.imageType = 2, .width = size.width, .height = size.height, .depth = 24});
+            for (int i = 0; i < size.width * size.height; ++i) fixture::append(file, {sampleB, sampleG, sampleR});
             fixture::writeFile(path, file);
         } else {
-            uint16_t width = picture.slot == 5 ? 320 : 3, height = picture.slot == 5 ? 200 : 2;
-            fixture::writeFile(path, fixture::solidTrueColour(width, height, sampleB, sampleG, sampleR, sampleA));
+            fixture::writeFile(path,
+                               fixture::solidTrueColour(size.width, size.height, sampleB, sampleG, sampleR, sampleA));
         }
     }
 }
@@ -265,17 +305,93 @@ TEST_F(AssetsTest, PictureOfATypeNotReadEndsLoadingWith352) {
     EXPECT_EQ(assets[50], nullptr);
 }
 
-// The halving and the quartering expect true colour; an 8-bit picture in
-// their slots has its one byte per pixel shifted and nothing past its buffer
-// touched.
-TEST_F(AssetsTest, BrightnessStepsStayInsidePicturesOfAnotherForm) {
+// A picture too small or of the wrong form for what its slot's users rely
+// on ends loading right after it is read, with one line naming it, its size
+// and what the show needs, and status 1; what was read before is freed. (So
+// the halving and the quartering only ever see true colour.)
+TEST_F(AssetsTest, PictureTooSmallForItsUsersIsRefused) {
+    const Bytes empty;
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pal32b", empty, "gfx\\pal32b.tga is 0 x 0; the show needs at least 256 x 256 true colour"},
+        {"pal32b", fixture::solidTrueColour(256, 255, 1, 2, 3, 4),
+         "gfx\\pal32b.tga is 256 x 255 true colour; the show needs at least 256 x 256 true colour"},
+        {"fett", fixture::solidTrueColour(255, 256, 1, 2, 3, 4),
+         "gfx\\fett.tga is 255 x 256 true colour; the show needs at least 256 x 256 true colour"},
+        {"fett", fixture::solidIndexed(256, 256, 1),
+         "gfx\\fett.tga is 256 x 256 8-bit with a colour map; the show needs at least 256 x 256 true colour"},
+        {"digi", fixture::solidTrueColour(320, 199, 1, 2, 3, 4),
+         "gfx\\digi.tga is 320 x 199 true colour; the show needs at least 320 x 200 true colour"},
+        {"bobfinal", fixture::solidIndexed(319, 200, 1),
+         "gfx\\bobfinal.tga is 319 x 200 8-bit with a colour map; the show needs at least 320 x 200 8-bit with a "
+         "colour map"},
+        {"bobfinal", fixture::headerBytes({.imageType = 3, .width = 320, .height = 200, .depth = 8}),
+         "gfx\\bobfinal.tga is 320 x 200 8-bit; the show needs at least 320 x 200 8-bit with a colour map"},
+        {"g2", fixture::solidIndexed(3, 3, 201), "gfx\\g2.tga is 3 x 3 8-bit with a colour map; the show needs true colour"},
+        {"ac4", fixture::solidIndexed(1, 1, 203),
+         "gfx\\ac4.tga is 1 x 1 8-bit with a colour map; the show needs true colour"},
+        {"bb1", fixture::solidTrueColour(2, 2, 1, 2, 3, 4),
+         "gfx\\bb1.tga is 2 x 2 true colour; the show needs 8-bit with a colour map"},
+        {"p1", fixture::headerBytes({.imageType = 3, .width = 4, .height = 4, .depth = 8}),
+         "gfx\\p1.tga is 4 x 4 8-bit; the show needs 8-bit with a colour map"},
+        {"o3", fixture::solidTrueColour(2, 2, 1, 2, 3, 4), "gfx\\o3.tga is 2 x 2 true colour; the show needs 8-bit"},
+        {"z2", fixture::headerBytes({.imageType = 2, .width = 5, .height = 5, .depth = 16}),
+         "gfx\\z2.tga is 5 x 5 16-bit; the show needs true colour"},
+        {"font1", empty,
+         "gfx\\font1.tga is 0 x 0 with 0 glyphs; the show needs 8-bit with a colour map, at least 2 rows high with 39 "
+         "glyphs"},
+        {"font1", fixture::solidIndexed(200, 12, 0),
+         "gfx\\font1.tga is 200 x 12 8-bit with a colour map with 0 glyphs; the show needs 8-bit with a colour map, "
+         "at least 2 rows high with 39 glyphs"},
+        {"font1", fixture::solidIndexed(200, 1, 1),
+         "gfx\\font1.tga is 200 x 1 8-bit with a colour map with 60 glyphs; the show needs 8-bit with a colour map, "
+         "at least 2 rows high with 39 glyphs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fixture::ScratchFolder folder;
+        writeFixtureSet();
+        fixture::writeFile(std::string("gfx/") + c.name + ".tga", c.file);
+        VirtualMachine local;
+        installMachine(&local);
+        EXPECT_EQ(loadExpectingEnd(), 1);
+        EXPECT_EQ(local.output(), std::string(c.message) + "\n");
+        freeAssets();
+        EXPECT_EQ(frame, nullptr);
+        for (void* slot : assets) EXPECT_EQ(slot, nullptr);
+    }
+}
+
+// Where the show relies on nothing, any form and size is taken: the pictures
+// no part draws, and sprites, which are drawn within their own size.
+TEST_F(AssetsTest, PicturesNoPartReliesOnTakeAnyForm) {
     fixture::ScratchFolder folder;
     writeFixtureSet();
-    fixture::writeFile("gfx/g2.tga", fixture::solidIndexed(3, 3, 201));
-    fixture::writeFile("gfx/ac4.tga", fixture::solidIndexed(1, 1, 203));
+    fixture::writeFile("gfx/jeksi.tga", {});
+    fixture::writeFile("gfx/palmap.tga", fixture::solidTrueColour(1, 1, 1, 2, 3, 4));
+    fixture::writeFile("gfx/krp.tga", fixture::solidTrueColour(1, 1, 1, 2, 3, 4));
+    fixture::writeFile("gfx/aa1.tga", fixture::solidTrueColour(400, 1, 1, 2, 3, 4));
     loadAssets();
-    EXPECT_EQ(Bytes(slotImage(24)->pixels, slotImage(24)->pixels + 9), Bytes(9, 100));
-    EXPECT_EQ(slotImage(46)->pixels[0], 50);
+    EXPECT_EQ(slotImage(15)->width, 0);
+    EXPECT_EQ(slotImage(13)->bytesPerPixel, 4);
+    EXPECT_EQ(slotImage(3)->width, 1);
+    EXPECT_EQ(slotImage(35)->width, 400);
+    EXPECT_EQ(machine.output(), "");
+}
+
+// A FIFO in a picture's place is not found (opening it would wait for a
+// writer forever).
+TEST_F(AssetsTest, FifoInAPicturesPlaceIsNotFound) {
+    fixture::ScratchFolder folder;
+    writeFixtureSet();
+    std::filesystem::remove("gfx/bue.tga");
+    ASSERT_EQ(::mkfifo("gfx/bue.tga", 0600), 0);
+    EXPECT_EQ(loadExpectingEnd(), 1);
+    EXPECT_EQ(machine.output(), "gfx\\bue.tga not found\npress.\n");
 }
 
 // The pictures the build generates, where they exist already.
