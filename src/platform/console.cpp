@@ -53,6 +53,10 @@ void consoleWriteLine(std::string_view text) {
     currentMachine().writeText(1, cp437ToUtf8(text) + "\n");
 }
 
+void consoleWriteErrorLine(std::string_view text) {
+    currentMachine().writeText(2, cp437ToUtf8(text) + "\n");
+}
+
 bool keyWaiting() {
     Machine& machine = currentMachine();
     if (displayMemory().mode != DisplayMode::text) {

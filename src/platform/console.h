@@ -9,6 +9,8 @@
 // Writes code page 437 text and a line break to standard output (translated
 // to UTF-8).
 void consoleWriteLine(std::string_view text);
+// The same on the standard error stream.
+void consoleWriteErrorLine(std::string_view text);
 
 // Is a key waiting? While a graphics mode is shown this is also the frame
 // boundary: the display memory is shown and the call returns once the next

@@ -4,6 +4,7 @@
 #include "runner/show.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "base/random.h"
@@ -186,6 +187,21 @@ void shutDown() {
 
 }  // namespace
 
+namespace {
+
+// What the exception being handled says about itself.
+std::string describeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
+}  // namespace
+
 void kitError() {
     std::string message = "MIDAS error: ";
     message += soundErrorMessage(soundLastError());
@@ -208,5 +224,15 @@ int runShow(int argc, const char* const* argv) {
         restoreTextMode();
         freeAssets();
         return end.status;
+    } catch (...) {
+        // Nothing of the show throws; what arrives here is the machine
+        // failing under it (memory, a file system, the player library). The
+        // same clean-up as any early end, one line saying what it was, and
+        // status 1, so that no exception ever leaves the show.
+        soundClose();
+        restoreTextMode();
+        freeAssets();
+        consoleWriteErrorLine("error: " + describeCurrentException());
+        return 1;
     }
 }

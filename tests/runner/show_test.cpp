@@ -1,15 +1,21 @@
 // The program's start-up, notices, exit statuses and the keys between parts,
 // on the virtual machine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "display/frame.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "platform/virtual/virtual_machine.h"
+#include "runner/assets.h"
 #include "runner/music_clock.h"
 #include "runner/part_table.h"
 #include "runner/show.h"
@@ -134,6 +140,73 @@ TEST_F(StartUp, KitFailuresEndWithMidasErrorAnd255) {
         ShowRun run = runShowVirtually({}, options);
         EXPECT_EQ(run.status, 255);
         EXPECT_EQ(run.output.rfind("MIDAS error: Unable to open sound output", 0), 0u) << run.output;
+    }
+}
+
+// A module that is no regular file or is far too large: refused with the
+// kit's message and status 255 as soon as the music is loaded, never read
+// without end (/dev/zero), never waited for (a FIFO), never thrown about (a
+// folder).
+TEST_F(StartUp, OddModuleFilesEndWithMidasErrorAnd255) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder", [] { std::filesystem::create_directory("zumtrack.xm"); }, "Unable to open file"},
+        {"a FIFO", [] { ::mkfifo("zumtrack.xm", 0600); }, "Unable to open file"},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "zumtrack.xm"); },
+         "Unable to open file"},
+        {"over 64 MB",
+         [] {
+             std::fclose(std::fopen("zumtrack.xm", "wb"));
+             std::filesystem::resize_file("zumtrack.xm", std::uintmax_t{1} << 32);  // sparse
+         },
+         "Module file too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryShowFolder folder(0);
+        c.make();
+        ShowRun run = runShowVirtually({}, {});
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.output, std::string("Loading music\nMIDAS error: ") + c.message + "\n");
+    }
+}
+
+TEST_F(StartUp, ModuleInCapitalsIsFound) {
+    TemporaryShowFolder folder(1);
+    std::filesystem::rename("zumtrack.xm", "ZUMTRACK.XM");
+    VirtualMachineOptions options;
+    options.keys = keysAt(700, {27});
+    ShowRun run = runShowVirtually({}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Loading music\nquboz\n");
+}
+
+// Nothing of the show throws, but the machine under it may (memory, a file
+// system): the show then ends as on any early end, with one line on the
+// standard error stream and status 1, and no exception leaves it.
+TEST_F(StartUp, AnExceptionUnderTheShowEndsItWithAMessage) {
+    struct Case {
+        const char* name;
+        uint32_t refresh;  // when the display memory's observer throws
+    };
+    const Case cases[] = {{"in the title", 100}, {"in part one", 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryShowFolder folder(1);
+        const uint32_t at = c.refresh;
+        ShowRun run = runShowVirtually({}, {}, [at](uint32_t refresh, const uint32_t*) {
+            if (refresh == at) throw std::runtime_error("display memory lost");
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "Loading music\n");
+        EXPECT_EQ(run.errors, "error: display memory lost\n");
+        EXPECT_EQ(run.refreshes.size(), at + 1);
+        EXPECT_EQ(frame, nullptr);
+        for (void* slot : assets) EXPECT_EQ(slot, nullptr);
     }
 }
 
