@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/numeric.h"
 #include "display/frame.h"
 #include "image/image.h"
@@ -103,7 +107,26 @@ void addBob(uint8_t* destination, const Image& picture, int32_t x, int32_t y, in
         // The bob is meant to lie inside the buffer; what falls outside it
         // is dropped rather than written past its ends.
         const Span span = spanWithin(rowStart, width, blitBufferPixels);
-        for (int32_t c = span.first; c < span.end; ++c) {
+        int32_t c = span.first;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time when the ceiling is a byte: a saturating
+        // add kept at the ceiling is then min(ceiling, byte + amount), and
+        // bytes under a transparent (0) amount are kept as they were.
+        if (ceiling >= 0 && ceiling <= 255) {
+            const __m128i top = _mm_set1_epi8(static_cast<char>(ceiling));
+            const __m128i zero = _mm_setzero_si128();
+            for (; c + 16 <= span.end; c += 16) {
+                const __m128i amounts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + c));
+                auto* out = reinterpret_cast<__m128i*>(destination + rowStart + c);
+                const __m128i old = _mm_loadu_si128(out);
+                const __m128i added = _mm_min_epu8(_mm_adds_epu8(old, amounts), top);
+                const __m128i transparent = _mm_cmpeq_epi8(amounts, zero);
+                _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(transparent, old),
+                                                   _mm_andnot_si128(transparent, added)));
+            }
+        }
+#endif
+        for (; c < span.end; ++c) {
             const int amount = source[c];
             if (amount == 0) continue;
             uint8_t& out = destination[rowStart + c];

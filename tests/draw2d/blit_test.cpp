@@ -192,6 +192,39 @@ TEST(AddBob, SaturatesAtTheCeilingAndSkipsZero) {
     EXPECT_EQ(buffer[10 * 320 + 12], 8);
 }
 
+// addBob against its definition, byte by byte: random bobs of odd widths
+// at random places (some partly outside the buffer) over random bytes, with
+// ceilings inside and outside a byte.
+TEST(AddBob, EqualsItsDefinitionEverywhere) {
+    std::mt19937 random(7);
+    for (int32_t ceiling : {0, 1, 24, 200, 254, 255, 256, 400, -3}) {
+        for (int trial = 0; trial < 40; ++trial) {
+            int32_t width = 1 + static_cast<int32_t>(random() % 70);
+            int32_t height = 1 + static_cast<int32_t>(random() % 20);
+            std::vector<uint8_t> amounts(static_cast<size_t>(width * height));
+            for (uint8_t& amount : amounts) amount = random() % 3 == 0 ? 0 : static_cast<uint8_t>(random());
+            Image bob = palettisedImage(width, height, amounts, {});
+            int32_t x = static_cast<int32_t>(random() % 360) - 20;
+            int32_t y = static_cast<int32_t>(random() % 240) - 20;
+            std::vector<uint8_t> buffer(64000);
+            for (uint8_t& byte : buffer) byte = static_cast<uint8_t>(random());
+            std::vector<uint8_t> expected = buffer;
+            int64_t start = (int64_t{y} - (height >> 1)) * 320 + x - (width >> 1);
+            for (int32_t r = 0; r < height; ++r) {
+                for (int32_t c = 0; c < width; ++c) {
+                    int64_t index = start + int64_t{r} * 320 + c;
+                    int amount = amounts[static_cast<size_t>(r * width + c)];
+                    if (index < 0 || index >= 64000 || amount == 0) continue;
+                    int sum = expected[static_cast<size_t>(index)] + amount;
+                    expected[static_cast<size_t>(index)] = static_cast<uint8_t>(sum > ceiling ? ceiling : sum);
+                }
+            }
+            addBob(buffer.data(), bob, x, y, 320, ceiling);
+            ASSERT_EQ(buffer, expected) << "ceiling " << ceiling << " trial " << trial;
+        }
+    }
+}
+
 TEST(AddBob, WrappedBobAtTheOriginLandsOneRowHigher) {
     std::vector<uint8_t> buffer(64000, 0);
     std::vector<uint8_t> amounts(256, 1);
