@@ -11,7 +11,8 @@ with libxmp (through ctypes, 16-bit), then prints:
     over RMS of (L+R)/2, the figure sox's remix 1,2 gives),
   - how long the snare and clap samples take to decay to -40 dB, and where
     their body (the strongest partial below 400 Hz) lies,
-  - the share of the first groove's energy above 8 kHz (the hats).
+  - the share of the first groove's energy above 8 kHz, and the level there
+    of the hat channel alone against the whole mix.
 
 Usage: tools/measure_music.py [path/to/zumtrack.xm] [--keep DIR]
 Needs python3, openmpt123, ffmpeg and libxmp (libxmp.so.4).
@@ -89,6 +90,44 @@ def render_xmp(module, folder):
         out.write(struct.pack("<IHHIIHH", 16, 1, 2, RATE, RATE * 4, 4, 16))
         out.write(b"data" + struct.pack("<I", len(pcm)) + bytes(pcm))
     return path
+
+
+def xmp_stretch(module, folder, first, last, channels, name):
+    """Orders first..last rendered by libxmp with only the given channels sounding."""
+    lib = ctypes.CDLL("libxmp.so.4")
+    lib.xmp_create_context.restype = ctypes.c_void_p
+    lib.xmp_load_module.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.xmp_start_player.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    lib.xmp_play_buffer.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    lib.xmp_channel_mute.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    lib.xmp_set_position.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    for fn in ("xmp_end_player", "xmp_release_module", "xmp_free_context"):
+        getattr(lib, fn).argtypes = [ctypes.c_void_p]
+    context = lib.xmp_create_context()
+    if lib.xmp_load_module(context, module.encode()) != 0:
+        raise RuntimeError("libxmp cannot load " + module)
+    lib.xmp_start_player(context, RATE, 0)
+    for channel in range(64):
+        lib.xmp_channel_mute(context, channel, 0 if channels is None or channel in channels else 1)
+    lib.xmp_set_position(context, first)
+    buffer = ctypes.create_string_buffer(RATE * 4 * int(round((last - first + 1) * ORDER_SECONDS)))
+    lib.xmp_play_buffer(context, buffer, len(buffer), 0)
+    lib.xmp_end_player(context)
+    lib.xmp_release_module(context)
+    lib.xmp_free_context(context)
+    path = os.path.join(folder, name)
+    pcm = buffer.raw
+    with open(path, "wb") as out:
+        out.write(b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVEfmt ")
+        out.write(struct.pack("<IHHIIHH", 16, 1, 2, RATE, RATE * 4, 4, 16))
+        out.write(b"data" + struct.pack("<I", len(pcm)) + pcm)
+    return path
+
+
+def band_level(wav, cutoff):
+    """RMS in dBFS of the file's content above the cutoff (sox sinc high-pass, channels summed)."""
+    log = run(["sox", wav, "-n", "sinc", "%dk" % (cutoff // 1000), "remix", "1,2", "stats"]).stderr
+    return float(re.search(r"RMS lev dB\s+(-?[\d.]+|-inf)", log).group(1))
 
 
 def float_frames(wav):
@@ -249,8 +288,14 @@ def main():
         print("first groove energy above 8 kHz: %.1f dB of the whole" %
               band_share(openmpt_wav, 2 * ORDER_SECONDS, 5 * ORDER_SECONDS, 8000))
 
+        # The hat channel (the third in the generator's layout) alone against
+        # the whole first groove, above 8 kHz, in libxmp.
+        hats = band_level(xmp_stretch(module, folder, 2, 4, {2}, "hats.wav"), 8000)
+        whole = band_level(xmp_stretch(module, folder, 2, 4, None, "groove.wav"), 8000)
+        print("first groove above 8 kHz (libxmp): hat channel %.1f dBFS, whole mix %.1f dBFS" % (hats, whole))
+
         samples = xm_samples(module)
-        for name in ("snare", "clap", "closed hat"):
+        for name in ("snare", "clap"):
             if name in samples:
                 values, rate = samples[name]
                 print("%-10s decay to -40 dB %.3f s, body %d Hz, %d frames at %.0f Hz" %
