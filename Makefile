@@ -21,7 +21,7 @@ build: deps
 run: build
 	cd $(BUILD)/show && ../demo $(ARGS)
 
-test: test-release test-fuzz test-asan test-traces
+test: test-release test-fuzz test-asan test-traces test-web
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -42,7 +42,8 @@ test-traces: build build-sanitized
 
 # The WebAssembly build (Debian's emscripten). libopenmpt is compiled for it
 # once, into $(WEB_BUILD), by the configure step. The capture tool for
-# Node.js must trace and sound exactly as the native one over the whole show.
+# Node.js must trace and sound exactly as the native one over the whole show
+# (scripts/test-web-capture.sh says how exactly).
 WEB_BUILD := build-web
 
 web-capture: deps
