@@ -292,6 +292,41 @@ TEST_F(CaptureOutputs, AFullDiskStopsAtTheFirstFailedWrite) {
     }
 }
 
+// A real full file system, where the test may mount a small one (as root):
+// the same single message, now "No space left on device", and nothing
+// half-written left on it.
+TEST_F(CaptureOutputs, AFullFileSystemStopsAtTheFirstFailedWrite) {
+    TemporaryShowFolder folder(1);
+    fs::path small = outputs / "small";
+    fs::create_directories(small);
+    std::string mount = "mount -t tmpfs -o size=300k tmpfs '" + small.string() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string command;
+        ~Unmount() { EXPECT_EQ(std::system(command.c_str()), 0); }
+    } unmount{"umount '" + small.string() + "'"};
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", (small / "frames").string()},
+        {"--wav", (small / "sound.wav").string(), "--trace", (small / "trace.csv").string()},
+        {"--out", (small / "show.mkv").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        CaptureProcess process(outputs / "run");
+        ToolRun run = process.run(args);
+        EXPECT_EQ(run.status, 2);
+        std::vector<std::string> errors = linesOf(run.err);
+        ASSERT_EQ(errors.size(), 1u) << run.err;
+        EXPECT_NE(errors[0].find("No space left on device"), std::string::npos) << errors[0];
+        EXPECT_FALSE(anyPartial(small));
+        EXPECT_FALSE(fs::exists(small / "sound.wav"));
+        EXPECT_FALSE(fs::exists(small / "trace.csv"));
+        EXPECT_FALSE(fs::exists(small / "show.mkv"));
+        EXPECT_TRUE(process.leftInTmp().empty());
+        fs::remove_all(small / "frames");
+    }
+}
+
 // A show that ends early keeps its status and its messages; no video is made
 // and ffmpeg says nothing.
 TEST_F(CaptureOutputs, AShowEndingEarlyKeepsItsStatusAndMakesNoVideo) {
