@@ -340,6 +340,11 @@ bool VideoWriter::open(const std::string& temporaryFolder, std::string& error) {
         error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
         return false;
     }
+#if defined(F_SETPIPE_SZ)
+    // Room for four pictures in the pipe: fewer switches between the
+    // capture and ffmpeg (the default holds a quarter of one).
+    ::fcntl(fds[1], F_SETPIPE_SZ, 4 * 256000);
+#endif
     std::vector<std::string> args = encoderArguments(format, silentPath);
     child = startChild(args, fds[0], fds[1], logPath);
     ::close(fds[0]);
