@@ -35,7 +35,7 @@ void virtualRefresh(benchmark::State& state, bool observe) {
     soundDetectCard();
     soundInit();
     SoundModule music = soundLoadModule(module.c_str());
-    soundSetRefreshCallbacks(70086, true, refreshCallback, nullptr, nullptr);
+    soundSetRefreshCallbacks(displayRefreshMilliHertz, true, refreshCallback, nullptr, nullptr);
     soundPlayModule(music, 0);
     displayOpenTrueColour(320, 200, 32);
     for (auto _ : state) {

@@ -162,7 +162,7 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
         ASSERT_TRUE(soundInit());
         SoundModule music = soundLoadModule(module.c_str());
         ASSERT_NE(music, nullptr);
-        ASSERT_TRUE(soundSetRefreshCallbacks(70086, true, recordStatus, nullptr, nullptr));
+        ASSERT_TRUE(soundSetRefreshCallbacks(displayRefreshMilliHertz, true, recordStatus, nullptr, nullptr));
         ASSERT_TRUE(soundPlayModule(music, 0));
         std::this_thread::sleep_for(std::chrono::duration<double>(measuredSeconds + 0.5));
         ASSERT_TRUE(soundStopModule(music));
