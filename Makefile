@@ -6,7 +6,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web web-capture \
+.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web test-browser web-capture web web-serve \
   bench fuzz clean
 
 all: build
@@ -21,7 +21,7 @@ build: deps
 run: build
 	cd $(BUILD)/show && ../demo $(ARGS)
 
-test: test-release test-fuzz test-asan test-traces test-web
+test: test-release test-fuzz test-asan test-traces test-web test-browser
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -52,6 +52,32 @@ web-capture: deps
 
 test-web: build web-capture
 	scripts/test-web-capture.sh $(BUILD) $(WEB_BUILD)
+
+# The show for the browser: build-web/site/ (index.html, the JavaScript, the
+# WebAssembly and the show's files), served by `make web-serve`.
+WEB_PORT ?= 8000
+
+web: build
+	JOBS=$(JOBS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DWEB_SHOW_DIR=$(abspath $(BUILD))/show
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target demo
+	rm -rf $(WEB_BUILD)/site.partial && mkdir -p $(WEB_BUILD)/site.partial
+	cp src/platform/web/index.html $(WEB_BUILD)/site.partial/index.html
+	cp $(WEB_BUILD)/demo.js $(WEB_BUILD)/demo.wasm $(WEB_BUILD)/demo.data $(WEB_BUILD)/site.partial/
+	rm -rf $(WEB_BUILD)/site && mv $(WEB_BUILD)/site.partial $(WEB_BUILD)/site
+	@echo "The site: $(WEB_BUILD)/site/"
+
+# The page in headless Chromium: the setup dialog, Enter starts the show, the
+# canvas is lit, 4:3 and moving, + goes to the next part, Escape ends it with
+# the farewell in the console, and the page logs no error.
+test-browser: web
+	mkdir -p $(WEB_BUILD)/screenshots
+	node --experimental-websocket tests/web/drive_page.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
+	  wait:3000 "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog key:Enter wait:5000 lit changes \
+	  shot:title key:+ wait:2000 lit shot:next-part key:Escape wait:2000 console:quboz shot:end
+
+web-serve: web
+	@echo "Serving $(WEB_BUILD)/site/ at http://localhost:$(WEB_PORT)/"
+	cd $(WEB_BUILD)/site && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The Targa reader under libFuzzer with AddressSanitizer and UBSan, built with
 # clang directly; `make fuzz` runs it FUZZ_SECONDS, `make test` briefly.

@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg sox openmpt123 python3
   xvfb xdotool x11-utils imagemagick tmux openbox
-  emscripten
+  emscripten chromium
 )
 
 missing=()
