@@ -72,8 +72,8 @@ web: build
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  wait:3000 "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog key:Enter wait:5000 lit changes \
-	  shot:title key:+ wait:2000 lit shot:next-part key:Escape wait:2000 console:quboz shot:end
+	  "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog key:Enter wait:5000 lit changes \
+	  shot:title key:+ wait:2000 lit shot:next-part key:Escape console:quboz shot:end
 
 web-serve: web
 	@echo "Serving $(WEB_BUILD)/site/ at http://localhost:$(WEB_PORT)/"

@@ -6,7 +6,7 @@
 //   wait:MS        wait
 //   key:NAME       press a key (a KeyboardEvent.key: Enter, Escape, +, ...)
 //   shot:NAME      screenshot into OUT_DIR/NAME.png
-//   console:TEXT   the console holds TEXT
+//   console:TEXT   the console holds TEXT (within 30 seconds)
 //   lit            the canvas is shown, 4:3, and not all black
 //   changes        the canvas picture changes within a second
 import { spawn } from 'node:child_process';
@@ -117,7 +117,13 @@ for (const step of steps) {
     writeFileSync(join(outDir, `${value}.png`), Buffer.from(shot.result.data, 'base64'));
   }
   if (kind === 'console') {
-    const text = await evaluate('document.getElementById("console").textContent');
+    // Polled for up to 30 seconds: a loaded machine may be slow to start.
+    let text = '';
+    for (let tries = 0; tries < 300; ++tries) {
+      text = await evaluate('document.getElementById("console").textContent') || '';
+      if (text.includes(value)) break;
+      await sleep(100);
+    }
     if (!text.includes(value)) fail(`the console lacks ${JSON.stringify(value)}: ${JSON.stringify(text)}`);
   }
   if (kind === 'lit') {
