@@ -11,7 +11,8 @@ target_link_libraries(capture_lib PUBLIC show)
 # demo-capture.js: one file (the WebAssembly inside it), so Node.js never
 # fetches the .wasm by a path, which its global fetch cannot do. Run it as
 # `node demo-capture.js ...` in the show folder.
-add_executable(demo-capture ${CMAKE_SOURCE_DIR}/tools/capture/main.cpp)
+add_executable(demo-capture ${CMAKE_SOURCE_DIR}/tools/capture/main.cpp
+                            ${CMAKE_SOURCE_DIR}/src/platform/web/node_isatty.cpp)
 target_link_libraries(demo-capture PRIVATE capture_lib)
 target_link_options(demo-capture PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSINGLE_FILE=1
