@@ -66,13 +66,13 @@ web: build
 	rm -rf $(WEB_BUILD)/site && mv $(WEB_BUILD)/site.partial $(WEB_BUILD)/site
 	@echo "The site: $(WEB_BUILD)/site/"
 
-# The page in headless Chromium: the setup dialog, Enter starts the show, the
+# The page in headless Chromium: the setup dialog, a click starts the show, the
 # canvas is lit, 4:3 and moving, + goes to the next part, Escape ends it with
 # the farewell in the console, and the page logs no error.
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog key:Enter wait:5000 lit changes \
+	  "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog click wait:5000 lit changes \
 	  shot:title key:+ wait:2000 lit shot:next-part key:Escape console:quboz shot:end
 
 web-serve: web

@@ -5,6 +5,7 @@
 // usage: node --experimental-websocket tests/web/drive_page.mjs SITE_DIR OUT_DIR STEP...
 //   wait:MS        wait
 //   key:NAME       press a key (a KeyboardEvent.key: Enter, Escape, +, ...)
+//   click          click the middle-left of the page
 //   shot:NAME      screenshot into OUT_DIR/NAME.png
 //   console:TEXT   the console holds TEXT (within 30 seconds)
 //   lit            the canvas is shown, 4:3, and not all black
@@ -111,6 +112,11 @@ for (const step of steps) {
     const text = value.length === 1 ? value : value === 'Enter' ? '\r' : undefined;
     await send('Input.dispatchKeyEvent', { type: 'keyDown', key: value, text });
     await send('Input.dispatchKeyEvent', { type: 'keyUp', key: value });
+  }
+  if (kind === 'click') {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await send('Input.dispatchMouseEvent', { type, x: 200, y: 200, button: 'left', clickCount: 1 });
+    }
   }
   if (kind === 'shot') {
     const shot = await send('Page.captureScreenshot', { format: 'png' });
