@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,52 @@ TEST(CaptureProgress, LineAndSummaryFormat) {
     state.secondsLeft = 125;
     EXPECT_EQ(formatProgress(state), "refresh   1234  part -     [####################] 100%    0.4x  2:05 left");
     EXPECT_EQ(formatSummary(14004, 3.24), "demo-capture: 14004 refreshes (3:19.8 of show) in 0:03.2, 61.7x real time");
+}
+
+// "refresh  NNNN  part P/N [bar of 20] PPP%  SS.Sx  M:SS left", cleared to
+// the end of the line.
+bool isProgressLine(const std::string& piece) {
+    unsigned refresh = 0;
+    char part[16] = {};
+    char bar[32] = {};
+    char percent[16] = {};
+    double speed = 0;
+    char left[16] = {};
+    int end = 0;
+    if (std::sscanf(piece.c_str(), "refresh %u part %15s [%31[#.]] %15s %lfx %15s left%n", &refresh, part, bar,
+                    percent, &speed, left, &end) != 6) {
+        return false;
+    }
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::string partText = part;
+    size_t slash = partText.find('/');
+    bool partOk = partText == "-" ||
+                  (slash != std::string::npos && digits(partText.substr(0, slash)) && digits(partText.substr(slash + 1)));
+    std::string percentText = percent;
+    bool percentOk = percentText == "?%" || (percentText.back() == '%' && digits(percentText.substr(0, percentText.size() - 1)));
+    std::string leftText = left;
+    bool leftOk = leftText == "-:--" || (leftText.size() >= 4 && leftText[leftText.size() - 3] == ':' &&
+                                         digits(leftText.substr(0, leftText.size() - 3)) &&
+                                         digits(leftText.substr(leftText.size() - 2)));
+    return partOk && std::string(bar).size() == 20 && percentOk && speed >= 0 && leftOk &&
+           piece.substr(static_cast<size_t>(end)) == "\x1b[K";
+}
+
+TEST(CaptureProgress, TheLineCheckerKnowsTheFormat) {
+    ProgressState state;
+    state.refresh = 77;
+    state.part = 0;
+    state.partCount = 6;
+    state.done = 0.5;
+    state.speed = 61.5;
+    state.secondsLeft = 65;
+    EXPECT_TRUE(isProgressLine(formatProgress(state) + "\x1b[K"));
+    EXPECT_FALSE(isProgressLine(formatProgress(state)));  // not cleared to the end
+    EXPECT_FALSE(isProgressLine("refresh     77  part 1/6   [##########] 50%   61.5x  1:05 left\x1b[K"));
+    EXPECT_FALSE(isProgressLine("refresh     77  part one   [##########..........]  50%   61.5x  1:05 left\x1b[K"));
+    EXPECT_FALSE(isProgressLine("refresh     77  part 1/6   [##########..........]  50%   61.5x  65s left\x1b[K"));
 }
 
 struct TerminalRun {
@@ -97,23 +143,28 @@ TEST(CaptureProgress, OnATerminalOnly) {
     TemporaryShowFolder folder(1);
     TerminalRun run = runOnTerminal({"--until", "900"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::regex progressLine(
-        R"(refresh +\d+  part (-|\d+/\d+) +\[[#.]{20}\] +(\d+|\?)%  +\d+\.\dx  (\d+:\d\d|-:--) left\x1b\[K)");
-    const std::regex summaryLine(
-        R"(demo-capture: (\d+) refreshes \(0:(\d\d\.\d) of show\) in \d+:\d\d\.\d, \d+\.\dx real time\x1b\[K)");
     int progressLines = 0;
     int summaries = 0;
     for (const std::string& piece : screenPieces(run.output)) {
         if (piece.rfind("refresh", 0) == 0) {
-            EXPECT_TRUE(std::regex_match(piece, progressLine)) << piece;
+            EXPECT_TRUE(isProgressLine(piece)) << piece;
             ++progressLines;
         } else if (piece.rfind("demo-capture:", 0) == 0) {
-            std::smatch parts;
-            ASSERT_TRUE(std::regex_match(piece, parts, summaryLine)) << piece;
+            unsigned refreshes = 0;
+            double showSeconds = 0;
+            int minutes = 0;
+            double seconds = 0;
+            double speed = 0;
+            int end = 0;
+            ASSERT_EQ(std::sscanf(piece.c_str(), "demo-capture: %u refreshes (0:%lf of show) in %d:%lf, %lfx real time%n",
+                                  &refreshes, &showSeconds, &minutes, &seconds, &speed, &end),
+                      5)
+                << piece;
+            EXPECT_EQ(piece.substr(static_cast<size_t>(end)), "\x1b[K") << piece;
             // Escape at refresh 900 ends the show about then.
-            int refreshes = std::stoi(parts[1].str());
             EXPECT_NEAR(refreshes, 900, 2);
-            EXPECT_NEAR(std::stod(parts[2].str()), refreshes / 70.086, 0.05);
+            EXPECT_NEAR(showSeconds, refreshes / 70.086, 0.05);
+            EXPECT_GT(speed, 0);
             ++summaries;
         }
     }
