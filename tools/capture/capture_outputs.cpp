@@ -209,6 +209,9 @@ bool writePng(const std::string& path, const uint32_t* picture, std::string& err
         error = writeError(path, errno);
         return false;
     }
+    // Everything with a destructor lives from before the setjmp: a libpng
+    // error jumps back to it past anything made later.
+    std::vector<uint8_t> row(320 * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     errno = 0;
@@ -224,7 +227,6 @@ bool writePng(const std::string& path, const uint32_t* picture, std::string& err
     png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(320 * 3);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             uint32_t p = picture[y * 320 + x];
