@@ -48,7 +48,7 @@ uint32_t WebMachine::refreshes() {
 }
 
 int32_t WebMachine::refreshRateMilliHertz() {
-    return static_cast<int32_t>(webRefreshMilliHertz);
+    return displayRefreshMilliHertz;
 }
 
 int WebMachine::readKey() {
@@ -91,7 +91,7 @@ void WebMachine::catchUp() {
     // The music of the refreshes passed, rendered and dropped: it is timed
     // by the clock in silence.
     if (player != nullptr) {
-        uint64_t target = uint64_t{now - playerStart} * static_cast<uint64_t>(rate) * 1000u / webRefreshMilliHertz;
+        uint64_t target = uint64_t{now - playerStart} * static_cast<uint64_t>(rate) * 1000u / displayRefreshMilliHertz;
         if (target > samplesRendered) {
             auto frames = static_cast<std::size_t>(target - samplesRendered);
             audioScratch.resize(frames * (stereo ? 2 : 1));
