@@ -119,10 +119,14 @@ void displayPictureOf(const DisplayMemory& memory, uint32_t* out) {
     constexpr int pixels = displayWidth * displayHeight;
     if (memory.mode == DisplayMode::trueColour) {
         // Blue, green, red, spare in memory is, read as a little-endian
-        // word, 0x00RRGGBB once the spare byte is cleared.
+        // word, 0x00RRGGBB once the spare byte is cleared: one pass that
+        // reads, clears and writes each word.
         static_assert(std::endian::native == std::endian::little);
-        std::memcpy(out, memory.linear, sizeof(uint32_t) * pixels);
-        for (int i = 0; i < pixels; ++i) out[i] &= 0x00FFFFFFu;
+        for (int i = 0; i < pixels; ++i) {
+            uint32_t word;
+            std::memcpy(&word, memory.linear + 4 * i, sizeof word);
+            out[i] = word & 0x00FFFFFFu;
+        }
     } else if (memory.mode == DisplayMode::vga) {
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {

@@ -128,7 +128,9 @@ public:
             wav = std::make_unique<WavWriter>(wavPath);
         }
         if (trace || video || !options.framesDir.empty()) {
-            queue = std::make_unique<RefreshQueue>(writerThreads ? 4 : 1, displayWidth * displayHeight);
+            // Eight pictures, the writer woken for four at a time.
+            queue = writerThreads ? std::make_unique<RefreshQueue>(8, displayWidth * displayHeight, 4)
+                                  : std::make_unique<RefreshQueue>(1, displayWidth * displayHeight);
             if (writerThreads) writer = std::thread([this] { writeRefreshes(); });
         }
         return true;
