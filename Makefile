@@ -23,12 +23,9 @@ run: build
 
 test: test-release test-fuzz test-asan test-traces test-web test-browser
 
-# The sound-against-clock measurement (label realtime) once failed in a fresh
-# clone with every report one audio buffer late for its whole run, and passed
-# on every rerun: a start-up race between the first audio block and the
-# refresh timer that is still open. Until it is found, that one measurement
-# gets a second try; every other test must pass the first time.
-CTEST_REALTIME := --output-on-failure -L realtime --repeat until-pass:2
+# The sound-against-clock measurement (label realtime) runs on its own after
+# the rest, so the timing it measures is the machine's own.
+CTEST_REALTIME := --output-on-failure -L realtime
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE realtime

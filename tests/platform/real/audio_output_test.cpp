@@ -202,6 +202,17 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
         }
     }
 
+    // The disk driver also writes a block of silence for every turn its
+    // thread takes before the device is unpaused, blocks no one asked us
+    // for. How many depends on thread start-up, so the file's frame for a
+    // block's first sample is that sample plus the frames written before the
+    // first block we filled: everything written less everything we filled.
+    ASSERT_FALSE(blockRecords.empty());
+    const int64_t filledFrames = blockRecords.back().first + blockRecords.back().frames;
+    const int64_t writtenBefore = writtenFrames - filledFrames;
+    ASSERT_GE(writtenBefore, 0);
+    ASSERT_EQ(writtenBefore % blockRecords.front().frames, 0) << "the driver writes whole blocks";
+
     // Where the music begins in the written audio: at the start of a block,
     // matched over its first second of sound (a quiet start alone would
     // match the silence before it too).
@@ -210,8 +221,8 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
     const auto matched = static_cast<int64_t>(firstSound - alone.begin()) / 2 + 44100;
     int64_t musicStart = -1;
     for (const BlockRecord& block : blockRecords) {
-        if (block.first + matched > writtenFrames) break;
-        if (std::equal(alone.begin(), alone.begin() + matched * 2, audio.begin() + block.first * 2)) {
+        if (writtenBefore + block.first + matched > writtenFrames) break;
+        if (std::equal(alone.begin(), alone.begin() + matched * 2, audio.begin() + (writtenBefore + block.first) * 2)) {
             musicStart = block.first;
             break;
         }
@@ -219,8 +230,10 @@ TEST(AudioOutputSync, PlayStatusReportsTheRowHeardInTheWrittenAudio) {
     ASSERT_GE(musicStart, 0) << "the module's audio is not in the written file";
     // Everything written while it played is the module, sample for sample.
     const auto measuredFrames = static_cast<int64_t>(measuredSeconds * 44100);
-    int64_t compared = std::min<int64_t>({writtenFrames - musicStart, measuredFrames, static_cast<int64_t>(alone.size() / 2)});
-    auto differ = std::mismatch(alone.begin(), alone.begin() + compared * 2, audio.begin() + musicStart * 2);
+    int64_t compared = std::min<int64_t>(
+        {writtenFrames - writtenBefore - musicStart, measuredFrames, static_cast<int64_t>(alone.size() / 2)});
+    auto differ =
+        std::mismatch(alone.begin(), alone.begin() + compared * 2, audio.begin() + (writtenBefore + musicStart) * 2);
     EXPECT_EQ(differ.first - alone.begin(), compared * 2) << "written audio differs from the module from frame "
                                                           << (differ.first - alone.begin()) / 2 << " of " << compared;
 
