@@ -68,7 +68,7 @@ web: build
 	JOBS=$(JOBS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DWEB_SHOW_DIR=$(abspath $(BUILD))/show
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target demo
 	rm -rf $(WEB_BUILD)/site.partial && mkdir -p $(WEB_BUILD)/site.partial
-	cp src/platform/web/index.html $(WEB_BUILD)/site.partial/index.html
+	cp src/platform/web/index.html src/platform/web/console.js $(WEB_BUILD)/site.partial/
 	cp $(WEB_BUILD)/demo.js $(WEB_BUILD)/demo.wasm $(WEB_BUILD)/demo.data $(WEB_BUILD)/site.partial/
 	rm -rf $(WEB_BUILD)/site && mv $(WEB_BUILD)/site.partial $(WEB_BUILD)/site
 	@echo "The site: $(WEB_BUILD)/site/"

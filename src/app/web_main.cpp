@@ -11,6 +11,7 @@
 
 #include "platform/web/web_keys.h"
 #include "platform/web/web_machine.h"
+#include "runner/part_table.h"
 #include "runner/show.h"
 
 namespace {
@@ -58,6 +59,12 @@ std::vector<std::string> switchesOfPage() {
 }
 
 }  // namespace
+
+// The part running now (-1 between parts and outside the show), for the
+// page's read-only status.
+extern "C" EMSCRIPTEN_KEEPALIVE int webRunningPart() {
+    return runningPart;
+}
 
 int main() {
     static WebMachine web;

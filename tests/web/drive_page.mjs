@@ -126,7 +126,7 @@ for (const step of steps) {
     // Polled for up to 30 seconds: a loaded machine may be slow to start.
     let text = '';
     for (let tries = 0; tries < 300; ++tries) {
-      text = await evaluate('document.getElementById("console").textContent') || '';
+      text = await evaluate('window.qubox.status.text') || '';
       if (text.includes(value)) break;
       await sleep(100);
     }
