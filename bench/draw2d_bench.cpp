@@ -10,6 +10,7 @@
 #include "draw2d/font.h"
 #include "draw2d/grid_map.h"
 #include "support/image_fixture.h"
+#include "support/reference_kernels.h"
 
 namespace {
 
@@ -134,7 +135,13 @@ void drawTextBench(benchmark::State& state) {
 }
 BENCHMARK(drawTextBench);
 
-void gridMapBench(benchmark::State& state, bool adding) {
+// The mapper in each of its forms and, in the same run, the table-driven
+// loops it replaced.
+void gridMapBench(benchmark::State& state, const GridMapKernels* kernels, bool adding) {
+    if (kernels == nullptr) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
     BenchFrame bench;
     std::vector<uint8_t> texture = randomBytes(256 * 256 * 4, 256, 11);
     // A tunnel-like grid: smooth, crossing the texture's seams.
@@ -143,17 +150,21 @@ void gridMapBench(benchmark::State& state, bool adding) {
             mapGrid[j][i] = GridPoint{(i * 7 + j * 3) << 16, (j * 11 - i * 2) << 16, (128 + i + j) << 16};
         }
     }
+    auto map = adding ? kernels->add : kernels->map;
     for (auto _ : state) {
-        if (adding) {
-            gridMapAdd(frame, mapGrid, texture.data());
-        } else {
-            gridMap(frame, mapGrid, texture.data());
-        }
+        map(frame, mapGrid, texture.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(gridMapBench, store, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(gridMapBench, add, true)->Unit(benchmark::kMicrosecond);
+const GridMapKernels tableLoops = {"table loops", referenceGridMap, referenceGridMapAdd};
+BENCHMARK_CAPTURE(gridMapBench, storeTableLoops, &tableLoops, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, storePlain, &plainGridMapKernels, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, storeSse2, &sse2GridMapKernels, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, storeAvx2, avx2GridMapKernels(), false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, addTableLoops, &tableLoops, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, addPlain, &plainGridMapKernels, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, addSse2, &sse2GridMapKernels, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(gridMapBench, addAvx2, avx2GridMapKernels(), true)->Unit(benchmark::kMicrosecond);
 
 void buildTablesBench(benchmark::State& state) {
     ScopedDrawTables tables;

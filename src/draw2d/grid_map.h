@@ -27,6 +27,20 @@ void gridMap(uint32_t* destination, const GridPoint grid[][mapGridColumns], cons
 // (a channel passing 255 carries into the next).
 void gridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
 
+// The mapper's forms, pixel for pixel the same: plain loops through
+// scaleTable, SSE2 (the plain loops where there is none) and AVX2 (nullptr
+// where the processor lacks it). gridMap and gridMapAdd use the best one;
+// tests and benchmarks name them.
+struct GridMapKernels {
+    const char* name;
+    void (*map)(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
+    void (*add)(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
+};
+extern const GridMapKernels plainGridMapKernels;
+extern const GridMapKernels sse2GridMapKernels;
+const GridMapKernels* avx2GridMapKernels();
+const GridMapKernels& bestGridMapKernels();
+
 // The per-step change between two texture coordinates d apart over 8 steps:
 // the low 24 bits of d as a signed number, divided by 8 rounding down, so
 // coordinates wrap around the texture the short way.

@@ -1,14 +1,18 @@
 // The grid mapper: flat blocks, the wrapped step across the texture seam,
 // light wrapping, the adding variant's carries, and a per-pixel check
-// against the interpolation written out directly.
+// against the interpolation written out directly; the vector mapper against
+// the table-driven loops it replaced.
 #include "draw2d/grid_map.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
 #include "support/image_fixture.h"
+#include "support/reference_kernels.h"
 
 namespace {
 
@@ -195,6 +199,64 @@ TEST_F(GridMapTest, EveryPixelMatchesTheInterpolationOverRandomGrids) {
                 ASSERT_EQ(at(x, y), referencePixel(grid, noise, x, y)) << trial << ": " << x << "," << y;
             }
         }
+    }
+}
+
+// Every form of the mapper this processor runs.
+std::vector<const GridMapKernels*> everyGridMapKernels() {
+    std::vector<const GridMapKernels*> kernels{&plainGridMapKernels, &sse2GridMapKernels};
+    if (const GridMapKernels* avx2 = avx2GridMapKernels()) kernels.push_back(avx2);
+    return kernels;
+}
+
+// Each form of the mapper against the table-driven loops it replaced, both
+// variants, over
+// random textures (fourth bytes included), random destinations to add to,
+// and grids smooth, wild and made of edge values. Random levels and texels
+// over 8 x 64,000 pixels reach every scaleTable entry many times over.
+TEST_F(GridMapTest, EqualsTheTableMapperOverRandomAndEdgeGrids) {
+    std::mt19937 random(1616);
+    const int32_t edges[] = {0, -1, 1, INT32_MIN, INT32_MAX, 0x00FFFFFF, 0x01000000, 0x7FFF8000, -0x10000, 0xFF0000};
+    std::vector<uint8_t> noise(256 * 256 * 4);
+    for (int trial = 0; trial < 8; ++trial) {
+        for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+        for (int j = 0; j < mapGridRows; ++j) {
+            for (int i = 0; i < mapGridColumns; ++i) {
+                auto any = [&] { return static_cast<int32_t>(random()); };
+                auto edge = [&] { return edges[random() % std::size(edges)]; };
+                switch (trial % 4) {
+                case 0:  // smooth, every light level across the frame
+                    grid[j][i] = GridPoint{fixed(250.0 + 3.3 * i), fixed(7.0 * j - 20.0), (i * 41 + j * 7) << 16};
+                    break;
+                case 1:
+                    grid[j][i] = GridPoint{any(), any(), any()};
+                    break;
+                case 2:
+                    grid[j][i] = GridPoint{edge(), edge(), edge()};
+                    break;
+                default:
+                    grid[j][i] = random() % 3 == 0 ? GridPoint{edge(), any(), edge()}
+                                                   : GridPoint{any(), edge(), any()};
+                }
+            }
+        }
+        std::vector<uint32_t> start(64000);
+        for (uint32_t& p : start) p = static_cast<uint32_t>(random());
+        std::vector<uint32_t> expected = start;
+        referenceGridMap(expected.data(), grid, noise.data());
+        std::vector<uint32_t> expectedAdd = start;
+        referenceGridMapAdd(expectedAdd.data(), grid, noise.data());
+        for (const GridMapKernels* kernels : everyGridMapKernels()) {
+            destination = start;
+            kernels->map(destination.data(), grid, noise.data());
+            ASSERT_EQ(destination, expected) << kernels->name << " store, trial " << trial;
+            destination = start;
+            kernels->add(destination.data(), grid, noise.data());
+            ASSERT_EQ(destination, expectedAdd) << kernels->name << " add, trial " << trial;
+        }
+        destination = start;
+        gridMap(destination.data(), grid, noise.data());
+        ASSERT_EQ(destination, expected) << "gridMap, trial " << trial;
     }
 }
 

@@ -1,0 +1,80 @@
+// The reference kernels, kept exactly as they were written before their
+// speed-ups.
+#include "support/reference_kernels.h"
+
+#include "draw2d/tables.h"
+
+namespace {
+
+inline int32_t wrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t wrappingSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+template <bool adding>
+void mapBlocks(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture) {
+    constexpr int blockSize = 8;
+    constexpr int destinationStride = 320;
+    for (int blockRow = 0; blockRow < mapGridRows - 1; ++blockRow) {
+        for (int blockColumn = 0; blockColumn < mapGridColumns - 1; ++blockColumn) {
+            const GridPoint& p00 = grid[blockRow][blockColumn];
+            const GridPoint& p10 = grid[blockRow][blockColumn + 1];
+            const GridPoint& p01 = grid[blockRow + 1][blockColumn];
+            const GridPoint& p11 = grid[blockRow + 1][blockColumn + 1];
+
+            int32_t uL = p00.u, vL = p00.v, lL = p00.light;
+            const int32_t uLStep = wrappedStep(wrappingSub(p01.u, p00.u));
+            const int32_t vLStep = wrappedStep(wrappingSub(p01.v, p00.v));
+            const int32_t lLStep = wrappingSub(p01.light, p00.light) >> 3;
+            int32_t uR = p10.u, vR = p10.v, lR = p10.light;
+            const int32_t uRStep = wrappedStep(wrappingSub(p11.u, p10.u));
+            const int32_t vRStep = wrappedStep(wrappingSub(p11.v, p10.v));
+            const int32_t lRStep = wrappingSub(p11.light, p10.light) >> 3;
+
+            uint32_t* out = destination + (blockRow * blockSize) * destinationStride + blockColumn * blockSize;
+            for (int j = 0; j < blockSize; ++j, out += destinationStride) {
+                const int32_t du = wrappedStep(wrappingSub(uR, uL));
+                const int32_t dv = wrappedStep(wrappingSub(vR, vL));
+                const int32_t dl = wrappingSub(lR, lL) >> 3;
+                uint32_t u = static_cast<uint32_t>(uL);
+                uint32_t v = static_cast<uint32_t>(vL);
+                uint32_t l = static_cast<uint32_t>(lL);
+                uL = wrappingAdd(uL, uLStep);
+                vL = wrappingAdd(vL, vLStep);
+                lL = wrappingAdd(lL, lLStep);
+                uR = wrappingAdd(uR, uRStep);
+                vR = wrappingAdd(vR, vRStep);
+                lR = wrappingAdd(lR, lRStep);
+                for (int i = 0; i < blockSize; ++i) {
+                    const uint32_t texel = ((v >> 16) & 255) * 256 + ((u >> 16) & 255);
+                    const uint8_t* t = texture + 4 * texel;
+                    const uint8_t* shade = scaleTable + ((l >> 16) & 255) * 256;
+                    const uint32_t colour = static_cast<uint32_t>(shade[t[0]]) |
+                                            static_cast<uint32_t>(shade[t[1]]) << 8 |
+                                            static_cast<uint32_t>(shade[t[2]]) << 16;
+                    if (adding) {
+                        out[i] += colour;
+                    } else {
+                        out[i] = colour;
+                    }
+                    u += static_cast<uint32_t>(du);
+                    v += static_cast<uint32_t>(dv);
+                    l += static_cast<uint32_t>(dl);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void referenceGridMap(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture) {
+    mapBlocks<false>(destination, grid, texture);
+}
+
+void referenceGridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture) {
+    mapBlocks<true>(destination, grid, texture);
+}

@@ -1,0 +1,12 @@
+// The drawing kernels as they were before their speed-ups: plain loops over
+// the multiplication tables. Tests check the fast kernels against these over
+// random and edge inputs; benchmarks time both in the same run.
+#pragma once
+
+#include <cstdint>
+
+#include "draw2d/grid_map.h"
+
+// The table-driven grid mapper (scaleTable must be built).
+void referenceGridMap(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
+void referenceGridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
