@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/crt_math.h"
 #include "base/numeric.h"
 #include "base/random.h"
@@ -16,6 +20,7 @@
 #include "draw2d/tables.h"
 #include "image/image.h"
 #include "parts/part_common.h"
+#include "parts/part_one.h"
 #include "parts/parts.h"
 #include "parts/swarm_bob.h"
 #include "platform/console.h"
@@ -111,32 +116,114 @@ void composeBandPhase(const uint8_t* glowBuffer, const SwarmRamp& ramp, uint32_t
     present(frame, 0, 255.0f);
 }
 
+}  // namespace
+
+namespace {
+
+// One pixel k of the main phase from its source pixel: the frame's new
+// pixel written, the pixel to show returned.
+inline uint32_t mainPhasePixel(uint32_t* pixels, int k, uint32_t source, const uint8_t* shade, int glow,
+                               const SwarmRamp& ramp, const int16_t* fadeIn, uint32_t overlay) {
+    const uint32_t background = static_cast<uint32_t>(shade[source & 255] >> 1) |
+                                static_cast<uint32_t>(shade[(source >> 8) & 255] >> 1) << 8 |
+                                static_cast<uint32_t>(shade[(source >> 16) & 255] >> 1) << 16;
+    uint32_t screen = background;
+    if (glow != 0) {
+        const uint32_t bob = ramp.colour[glow];
+        if (fadeIn != nullptr) screen = crossFadePixel(background, bob, fadeIn);
+        pixels[k] = bob;
+    } else {
+        pixels[k] = background;
+    }
+    return overlay != 0 ? overlay : screen;
+}
+
+#if defined(__SSE2__)
+
+// Four source pixels at backgroundLevel and half brightness: every channel
+// (level x c) >> 9, which is shade[c] >> 1; the fourth byte 0.
+inline __m128i halfShaded(__m128i source, __m128i level) {
+    const __m128i zero = _mm_setzero_si128();
+    source = _mm_and_si128(source, _mm_set1_epi32(0x00FFFFFF));
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(source, zero), level), 9);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(source, zero), level), 9);
+    return _mm_packus_epi16(low, high);
+}
+
+// Pixels k..k+3 of the main phase on the true-colour display, none of them
+// faded in: each frame pixel the background or, under a glow, its ramp
+// colour; the overlay or else the background shown.
+inline void mainPhaseFour(uint32_t* pixels, int k, const uint32_t source[4], uint32_t glows, __m128i level,
+                          const SwarmRamp& ramp, const uint32_t* overlay, uint8_t* linear) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i background =
+        halfShaded(_mm_setr_epi32(static_cast<int>(source[0]), static_cast<int>(source[1]),
+                                  static_cast<int>(source[2]), static_cast<int>(source[3])),
+                   level);
+    __m128i framed = background;
+    if (glows != 0) {
+        const __m128i glow = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(glows)), zero),
+                                                zero);
+        const __m128i dark = _mm_cmpeq_epi32(glow, zero);
+        const __m128i bobs = _mm_setr_epi32(
+            static_cast<int>(ramp.colour[glows & 255]), static_cast<int>(ramp.colour[(glows >> 8) & 255]),
+            static_cast<int>(ramp.colour[(glows >> 16) & 255]), static_cast<int>(ramp.colour[glows >> 24]));
+        framed = _mm_or_si128(_mm_and_si128(dark, background), _mm_andnot_si128(dark, bobs));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + k), framed);
+    const __m128i over = _mm_loadu_si128(reinterpret_cast<const __m128i*>(overlay + k));
+    const __m128i clear = _mm_cmpeq_epi32(over, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(linear + 4 * k), _mm_or_si128(_mm_and_si128(clear, background), over));
+}
+
+#endif
+
+}  // namespace
+
 // Background from the folded frame at backgroundLevel and half brightness;
 // bobs go into the frame (the next echoes) and, in position 0, onto the
 // screen faded in by the row; the overlay covers everything it draws.
+//
+// On the true-colour display four pixels go at a time with SSE2, unless one
+// of them is faded in or reads a pixel among the four (written before it is
+// read, one by one).
 void composeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const SwarmRamp& ramp,
                       uint32_t scroll, int32_t backgroundLevel, int32_t startPosition, int32_t startRow) {
+    uint32_t* pixels = frame;
     const uint8_t* shade = scaleTable + backgroundLevel * 256;
-    const int16_t* fadeIn = blendRow((4 * startRow) & 255);
-    const bool bobsOnScreen = startPosition == 0;
+    const int16_t* fadeIn = startPosition == 0 ? blendRow((4 * startRow) & 255) : nullptr;
     const bool trueColour = screenBits == 32;
     uint8_t* linear = trueColour ? linearFrameBuffer + lfbOffset : nullptr;
     FoldWalk walk(scroll);
-    for (int k = 0; k < pixelCount; ++k) {
-        const uint32_t source = frame[walk.step()];
-        const uint32_t background = static_cast<uint32_t>(shade[source & 255] >> 1) |
-                                    static_cast<uint32_t>(shade[(source >> 8) & 255] >> 1) << 8 |
-                                    static_cast<uint32_t>(shade[(source >> 16) & 255] >> 1) << 16;
-        uint32_t screen = background;
-        const int glow = glowBuffer[k];
-        if (glow != 0) {
-            const uint32_t bob = ramp.colour[glow];
-            if (bobsOnScreen) screen = crossFadePixel(background, bob, fadeIn);
-            frame[k] = bob;
-        } else {
-            frame[k] = background;
+    int k = 0;
+#if defined(__SSE2__)
+    if (trueColour) {
+        const __m128i level = _mm_set1_epi16(static_cast<int16_t>(backgroundLevel));
+        for (; k < pixelCount; k += 4) {
+            uint32_t next[4];
+            bool amongFour = false;
+            for (int i = 0; i < 4; ++i) {
+                next[i] = walk.step();
+                amongFour = amongFour || next[i] - static_cast<uint32_t>(k) < 4u;
+            }
+            uint32_t glows;
+            std::memcpy(&glows, glowBuffer + k, 4);
+            if (amongFour || (glows != 0 && fadeIn != nullptr)) {
+                for (int i = 0; i < 4; ++i) {
+                    const uint32_t shown = mainPhasePixel(pixels, k + i, pixels[next[i]], shade, glowBuffer[k + i],
+                                                          ramp, fadeIn, overlayBuffer[k + i]);
+                    std::memcpy(linear + 4 * (k + i), &shown, 4);
+                }
+                continue;
+            }
+            const uint32_t source[4] = {pixels[next[0]], pixels[next[1]], pixels[next[2]], pixels[next[3]]};
+            mainPhaseFour(pixels, k, source, glows, level, ramp, overlayBuffer, linear);
         }
-        const uint32_t shown = overlayBuffer[k] != 0 ? overlayBuffer[k] : screen;
+    }
+#endif
+    for (; k < pixelCount; ++k) {
+        const uint32_t shown = mainPhasePixel(pixels, k, pixels[walk.step()], shade, glowBuffer[k], ramp, fadeIn,
+                                              overlayBuffer[k]);
         if (trueColour) {
             std::memcpy(linear + 4 * k, &shown, 4);
         } else {
@@ -144,6 +231,8 @@ void composeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, 
         }
     }
 }
+
+namespace {
 
 // The three pulsing levels of the overlay this frame; from position 5 on
 // they dim with the row.

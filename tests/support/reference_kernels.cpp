@@ -2,7 +2,13 @@
 // speed-ups.
 #include "support/reference_kernels.h"
 
+#include <cstring>
+
+#include "display/frame.h"
+#include "display/vbe.h"
+#include "draw2d/blit.h"
 #include "draw2d/tables.h"
+#include "parts/swarm_bob.h"
 
 namespace {
 
@@ -77,4 +83,39 @@ void referenceGridMap(uint32_t* destination, const GridPoint grid[][mapGridColum
 
 void referenceGridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture) {
     mapBlocks<true>(destination, grid, texture);
+}
+
+void referenceComposeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const SwarmRamp& ramp,
+                               uint32_t scroll, int32_t backgroundLevel, int32_t startPosition, int32_t startRow) {
+    constexpr int pixelCount = 64000;
+    const uint8_t* shade = scaleTable + backgroundLevel * 256;
+    const int16_t* fadeIn = blendRow((4 * startRow) & 255);
+    const bool bobsOnScreen = startPosition == 0;
+    const bool trueColour = screenBits == 32;
+    uint8_t* linear = trueColour ? linearFrameBuffer + lfbOffset : nullptr;
+    uint32_t next = (4 * scroll) % pixelCount;
+    for (int k = 0; k < pixelCount; ++k) {
+        const uint32_t n = next;
+        next += 4;
+        if (next >= pixelCount) next -= pixelCount;
+        const uint32_t source = frame[n];
+        const uint32_t background = static_cast<uint32_t>(shade[source & 255] >> 1) |
+                                    static_cast<uint32_t>(shade[(source >> 8) & 255] >> 1) << 8 |
+                                    static_cast<uint32_t>(shade[(source >> 16) & 255] >> 1) << 16;
+        uint32_t screen = background;
+        const int glow = glowBuffer[k];
+        if (glow != 0) {
+            const uint32_t bob = ramp.colour[glow];
+            if (bobsOnScreen) screen = crossFadePixel(background, bob, fadeIn);
+            frame[k] = bob;
+        } else {
+            frame[k] = background;
+        }
+        const uint32_t shown = overlayBuffer[k] != 0 ? overlayBuffer[k] : screen;
+        if (trueColour) {
+            std::memcpy(linear + 4 * k, &shown, 4);
+        } else {
+            vgaMemory[k] = static_cast<uint8_t>(shown);
+        }
+    }
 }

@@ -10,3 +10,9 @@
 // The table-driven grid mapper (scaleTable must be built).
 void referenceGridMap(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
 void referenceGridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridColumns], const uint8_t* texture);
+
+// Part one's main-phase composition, per pixel through scaleTable and
+// blendTable, on the frame and display memory globals.
+struct SwarmRamp;
+void referenceComposeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const SwarmRamp& ramp,
+                               uint32_t scroll, int32_t backgroundLevel, int32_t startPosition, int32_t startRow);
