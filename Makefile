@@ -73,14 +73,24 @@ web: build
 	rm -rf $(WEB_BUILD)/site && mv $(WEB_BUILD)/site.partial $(WEB_BUILD)/site
 	@echo "The site: $(WEB_BUILD)/site/"
 
-# The page in headless Chromium: the setup dialog, a click starts the show, the
-# canvas is lit, 4:3 and moving, + goes to the next part, Escape ends it with
-# the farewell in the console, and the page logs no error.
+# The page in headless Chromium: the setup dialog drawn in the console on the
+# canvas, a click starts the show, the canvas is lit, 4:3 and moving,
+# fullscreen by the button, a touch tap goes to the next part, - back, + five
+# times through all six parts, Escape ends it with the farewell in the
+# console; a refused switch in the address, a missing picture, a damaged
+# picture and a damaged module end it with the console text and status of
+# the desktop (the native capture tool); the page logs no error.
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
-	node --experimental-websocket tests/web/drive_page.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  "console:MIDAS Sound System v0.7.b1 configuration" shot:dialog click wait:5000 lit changes \
-	  shot:title key:+ wait:2000 lit shot:next-part key:Escape console:quboz shot:end
+	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
+	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes shot:part \
+	  fullscreen:on shot:fullscreen fullscreen:off tap part:1 key:- part:0 \
+	  key:+ part:1 key:+ part:2 key:+ part:3 key:+ part:4 key:+ part:5 \
+	  key:Escape console:quboz ended:0 lit shot:end \
+	  "open:?-jamaikanbong&-nonsense" ended:desktop lit \
+	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \
+	  open:zeroed=gfx/aa1.tga "console:MIDAS Sound System" click ended:desktop \
+	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop
 
 web-serve: web
 	@echo "Serving $(WEB_BUILD)/site/ at http://localhost:$(WEB_PORT)/"

@@ -2,26 +2,78 @@
 // (Node's WebSocket): serves the site folder on localhost, opens the page,
 // runs the steps, and fails (exit status 1) on a failed check or any error
 // the page logs or throws.
-// usage: node --experimental-websocket tests/web/drive_page.mjs SITE_DIR OUT_DIR STEP...
+// usage: node --experimental-websocket tests/web/drive_page.mjs [--desktop=NATIVE_BUILD] SITE_DIR OUT_DIR STEP...
+//   open:VARIANT?QUERY  open the page afresh: the site as built (VARIANT
+//                  empty) or with one show file changed, as on a damaged
+//                  installation: missing=FILE (not there) or zeroed=FILE
+//                  (every byte 0);
+//                  QUERY is the page address's switches (?-jamaikanbong)
 //   wait:MS        wait
 //   key:NAME       press a key (a KeyboardEvent.key: Enter, Escape, +, ...)
 //   click          click the middle-left of the page
+//   tap            a touch tap in the middle of the picture
+//   fullscreen:on|off  press the page's Fullscreen button; the page is then
+//                  (or is no longer) fullscreen, and the canvas is the
+//                  largest 4:3 box of the page either way
 //   shot:NAME      screenshot into OUT_DIR/NAME.png
 //   console:TEXT   the console holds TEXT (within 30 seconds)
+//   part:N         the show runs part N (0 the first; within 30 seconds)
 //   lit            the canvas is shown, 4:3, and not all black
 //   changes        the canvas picture changes within a second
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+//   ended:STATUS   the show has ended (within 30 seconds) with that exit
+//                  status; ended:desktop: with the console text and exit
+//                  status of the native capture tool (NATIVE_BUILD/demo-capture,
+//                  which prints what the desktop show prints) run in a copy
+//                  of NATIVE_BUILD/show changed as the open step's variant,
+//                  with the same switches
+import { spawn, spawnSync } from 'node:child_process';
+import { closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 
-const [siteDir, outDir, ...steps] = process.argv.slice(2);
+const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
+const [siteDir, outDir, ...steps] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const desktopOption = options.find((a) => a.startsWith('--desktop='));
+const desktopBuild = desktopOption === undefined ? undefined : resolve(desktopOption.slice('--desktop='.length));
+
+// The site's variants, numbered by the open steps: the first path segment of
+// an address names one ('/0/index.html'). A changed show file is changed in
+// the package the page loads: demo.js lists each file's place in demo.data.
+const variants = [];
+function siteFile(variant, path) {
+  const body = readFileSync(join(siteDir, path));
+  if (variant.kind === '' || !['demo.js', 'demo.data'].includes(path)) return body;
+  const script = readFileSync(join(siteDir, 'demo.js'), 'latin1');
+  const entry = new RegExp(`\\{"filename":"/${variant.file.replace(/[.]/g, '\\.')}","start":(\\d+),"end":(\\d+)\\}`);
+  const found = entry.exec(script);
+  if (found === null) throw new Error(`the site has no ${variant.file}`);
+  const [whole, start, end] = [found[0], Number(found[1]), Number(found[2])];
+  if (path === 'demo.js') {
+    if (variant.kind === 'missing') {
+      const listed = script.includes(`,${whole}`) ? `,${whole}` : script.includes(`${whole},`) ? `${whole},` : whole;
+      return Buffer.from(script.replace(listed, ''), 'latin1');
+    }
+    return body;
+  }
+  if (variant.kind === 'zeroed') body.fill(0, start, end);
+  return body;
+}
+// The same change to a copy of the desktop's show folder.
+function changeShowFolder(folder, variant) {
+  if (variant.kind === '') return;
+  const file = join(folder, variant.file);
+  if (variant.kind === 'missing') rmSync(file);
+  if (variant.kind === 'zeroed') writeFileSync(file, Buffer.alloc(readFileSync(file).length));
+}
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  const [, number, file] = path.match(/^\/(\d+)\/(.*)$/) || [];
   try {
-    const body = readFileSync(join(siteDir, path === '/' ? 'index.html' : path));
+    if (variants[number] === undefined) throw new Error('no such variant');
+    const body = siteFile(variants[number], file === '' ? 'index.html' : file);
     response.writeHead(200, { 'Content-Type': types[extname(path)] || 'text/html' });
     response.end(body);
   } catch {
@@ -30,7 +82,7 @@ const server = createServer((request, response) => {
   }
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const siteUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const profile = mkdtempSync(join(tmpdir(), 'qubox-chromium-'));
 const browser = spawn('chromium', ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-port=0',
@@ -54,7 +106,7 @@ async function finish() {
   }
   process.exit(failures === 0 ? 0 : 1);
 }
-setTimeout(() => { fail('timed out'); finish(); }, 180000).unref();
+setTimeout(() => { fail('timed out'); finish(); }, 300000).unref();
 
 // Chromium names its DevTools address on standard error.
 const endpoint = await new Promise((resolve) => {
@@ -93,44 +145,102 @@ const send = (method, params = {}) => new Promise((resolve) => {
   pending.set(id, resolve);
   socket.send(JSON.stringify({ id, method, params }));
 });
-const evaluate = async (expression) => (await send('Runtime.evaluate', { expression, returnByValue: true })).result.result.value;
+const evaluate = async (expression) => (await send('Runtime.evaluate', { expression, returnByValue: true })).result.result?.value;
+// Polls an expression every 100 ms for up to 30 seconds (a loaded machine
+// may be slow) until the test holds; the last value.
+async function poll(expression, test) {
+  let value;
+  for (let tries = 0; tries < 300; ++tries) {
+    value = await evaluate(expression);
+    if (test(value)) break;
+    await sleep(100);
+  }
+  return value;
+}
 const pictureSum = `(() => { const c = document.getElementById('screen');
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let sum = 0; for (let i = 0; i < d.length; i += 4) sum = (sum + d[i] * 3 + d[i + 1] * 5 + d[i + 2] * 7 + i) % 1000000007;
   let lit = 0; for (let i = 0; i < d.length; i += 4) lit += d[i] + d[i + 1] + d[i + 2] > 0 ? 1 : 0;
   return { sum, lit, shown: getComputedStyle(c).display !== 'none',
            ratio: c.getBoundingClientRect().width / c.getBoundingClientRect().height }; })()`;
+// The canvas is the largest 4:3 box of the page, centred.
+const canvasFits = `(() => { const r = document.getElementById('screen').getBoundingClientRect();
+  const w = Math.floor(Math.min(innerWidth, innerHeight * 4 / 3));
+  return Math.abs(r.width - w) <= 1 && Math.abs(r.height - Math.floor(w * 3 / 4)) <= 1 &&
+         Math.abs(r.left + r.width / 2 - innerWidth / 2) <= 1 && Math.abs(r.top + r.height / 2 - innerHeight / 2) <= 1; })()`;
+async function clickAt(x, y) {
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+}
+
+// The desktop's console text and exit status for the variant and switches.
+function desktopRun(variant, query) {
+  const folder = mkdtempSync(join(tmpdir(), 'qubox-show-'));
+  try {
+    cpSync(join(desktopBuild, 'show'), folder, { recursive: true });
+    changeShowFolder(folder, variant);
+    const output = openSync(join(folder, 'output.txt'), 'w');
+    const switches = query === '' ? [] : decodeURIComponent(query).split('&').filter((s) => s !== '');
+    const run = spawnSync(join(desktopBuild, 'demo-capture'), ['--trace', join(folder, 'trace.csv'), '--', ...switches],
+      { cwd: folder, stdio: ['ignore', output, output], timeout: 120000 });
+    closeSync(output);
+    return { text: readFileSync(join(folder, 'output.txt'), 'utf8'), status: run.status };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
 await send('Runtime.enable');
 await send('Log.enable');
 await send('Page.enable');
-await send('Page.navigate', { url });
+let opened = { variant: { kind: '' }, query: '' };
 for (const step of steps) {
   const [kind, value] = step.split(/:(.*)/s);
+  if (kind === 'open') {
+    const [variantText, query = ''] = value.split('?');
+    const [variantKind = '', file = ''] = variantText.split('=');
+    opened = { variant: { kind: variantKind, file }, query };
+    variants.push(opened.variant);
+    await send('Page.navigate', { url: `${siteUrl}${variants.length - 1}/${query === '' ? '' : `?${query}`}` });
+  }
   if (kind === 'wait') await sleep(Number(value));
   if (kind === 'key') {
     const text = value.length === 1 ? value : value === 'Enter' ? '\r' : undefined;
     await send('Input.dispatchKeyEvent', { type: 'keyDown', key: value, text });
     await send('Input.dispatchKeyEvent', { type: 'keyUp', key: value });
   }
-  if (kind === 'click') {
-    for (const type of ['mousePressed', 'mouseReleased']) {
-      await send('Input.dispatchMouseEvent', { type, x: 200, y: 200, button: 'left', clickCount: 1 });
-    }
+  if (kind === 'click') await clickAt(200, 200);
+  if (kind === 'tap') {
+    const middle = await evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [middle] });
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await send('Emulation.setTouchEmulationEnabled', { enabled: false });
+  }
+  if (kind === 'fullscreen') {
+    const button = await evaluate(`(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    await clickAt(button.x, button.y);
+    const wanted = value === 'on';
+    const now = await poll('document.fullscreenElement !== null', (v) => v === wanted);
+    if (now !== wanted) fail(`the page is ${now ? '' : 'not '}fullscreen after the button`);
+    await sleep(500);  // the resize reaches the page
+    if (!(await evaluate(canvasFits))) fail(`the canvas is not the largest 4:3 box of the page (fullscreen ${value})`);
   }
   if (kind === 'shot') {
     const shot = await send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(join(outDir, `${value}.png`), Buffer.from(shot.result.data, 'base64'));
   }
   if (kind === 'console') {
-    // Polled for up to 30 seconds: a loaded machine may be slow to start.
-    let text = '';
-    for (let tries = 0; tries < 300; ++tries) {
-      text = await evaluate('window.qubox.status.text') || '';
-      if (text.includes(value)) break;
-      await sleep(100);
-    }
+    const text = await poll('window.qubox.status.text', (t) => (t || '').includes(value)) || '';
     if (!text.includes(value)) fail(`the console lacks ${JSON.stringify(value)}: ${JSON.stringify(text)}`);
+  }
+  if (kind === 'part') {
+    const part = await poll('window.qubox.status.part', (p) => p === Number(value));
+    if (part !== Number(value)) fail(`the show runs part ${part}, not ${value}`);
   }
   if (kind === 'lit') {
     const picture = await evaluate(pictureSum);
@@ -143,6 +253,23 @@ for (const step of steps) {
     await sleep(1000);
     const second = await evaluate(pictureSum);
     if (first.sum === second.sum) fail('the picture did not change within a second');
+  }
+  if (kind === 'ended') {
+    const ended = await poll('window.qubox.status.ended', (e) => e === true);
+    const page = { text: plainText(await evaluate('window.qubox.status.text')), status: await evaluate('window.qubox.status.exitStatus') };
+    if (!ended) fail(`the show has not ended; the console holds ${JSON.stringify(page.text)}`);
+    if (value === 'desktop' && desktopBuild === undefined) {
+      fail('ended:desktop needs --desktop=NATIVE_BUILD');
+    } else if (value === 'desktop') {
+      const desktop = desktopRun(opened.variant, opened.query);
+      // The desktop's status is what the process returns: the low 8 bits.
+      if (plainText(desktop.text) !== page.text || desktop.status !== (page.status & 255)) {
+        fail(`the page shows ${JSON.stringify(page.text)} with status ${page.status}, ` +
+             `the desktop ${JSON.stringify(plainText(desktop.text))} with status ${desktop.status}`);
+      }
+    } else if (ended && page.status !== Number(value)) {
+      fail(`the show ended with status ${page.status}, not ${value}`);
+    }
   }
   console.log(`${step}: done`);
 }
