@@ -68,25 +68,31 @@ web: build
 	JOBS=$(JOBS) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DWEB_SHOW_DIR=$(abspath $(BUILD))/show
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target demo
 	rm -rf $(WEB_BUILD)/site.partial && mkdir -p $(WEB_BUILD)/site.partial
-	cp src/platform/web/index.html src/platform/web/console.js $(WEB_BUILD)/site.partial/
+	cp src/platform/web/index.html src/platform/web/console.js src/platform/web/audio.js src/platform/web/audio-worklet.js \
+	  $(WEB_BUILD)/site.partial/
 	cp $(WEB_BUILD)/demo.js $(WEB_BUILD)/demo.wasm $(WEB_BUILD)/demo.data $(WEB_BUILD)/site.partial/
 	rm -rf $(WEB_BUILD)/site && mv $(WEB_BUILD)/site.partial $(WEB_BUILD)/site
 	@echo "The site: $(WEB_BUILD)/site/"
 
 # The page in headless Chromium: the setup dialog drawn in the console on the
 # canvas, a click starts the show, the canvas is lit, 4:3 and moving,
-# fullscreen by the button, a touch tap goes to the next part, - back, + five
-# times through all six parts, Escape ends it with the farewell in the
-# console; a refused switch in the address, a missing picture, a damaged
-# picture and a damaged module end it with the console text and status of
-# the desktop (the native capture tool); the page logs no error.
+# the sound plays and the music clock follows it, fullscreen by the button,
+# a touch tap goes to the next part, - back, + five times through all six
+# parts, Escape ends it with the farewell in the console; "No sound" (no
+# AudioContext kept) and 48 kHz mono through the output; a refused switch in
+# the address, a missing picture, a damaged picture and a damaged module end
+# it with the console text and status of the desktop (the native capture
+# tool); the page logs no error.
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes shot:part \
+	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes audio shot:part \
 	  fullscreen:on shot:fullscreen fullscreen:off tap part:1 key:- part:0 \
 	  key:+ part:1 key:+ part:2 key:+ part:3 key:+ part:4 key:+ part:5 \
 	  key:Escape console:quboz ended:0 lit shot:end \
+	  open: "console:MIDAS Sound System" key:ArrowRight key:Enter part:0 lit changes audio:off key:Escape ended:0 \
+	  open: "console:MIDAS Sound System" key:ArrowDown key:ArrowRight key:ArrowDown key:ArrowRight key:Enter \
+	  part:0 audio:48000 key:Escape ended:0 \
 	  "open:?-jamaikanbong&-nonsense" ended:desktop lit \
 	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=gfx/aa1.tga "console:MIDAS Sound System" click ended:desktop \

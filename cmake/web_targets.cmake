@@ -21,11 +21,14 @@ target_link_options(demo-capture PRIVATE
 # The show for the browser: demo.js, demo.wasm and demo.data (the show folder: zumtrack.xm and gfx/, read through the same DOS
 # paths as everywhere else). WEB_SHOW_DIR is a native build's show folder,
 # where the generator wrote them. Asyncify lets the show's blocking waits
-# yield to the browser. The page is src/platform/web/index.html.
+# yield to the browser. The page is src/platform/web/index.html, its sound
+# audio.js and audio-worklet.js beside it.
 set(WEB_SHOW_DIR "" CACHE PATH "the show folder of a native build (zumtrack.xm, gfx/)")
 if(WEB_SHOW_DIR)
   add_library(machine_web STATIC ${CMAKE_SOURCE_DIR}/src/platform/web/web_machine.cpp
-                                 ${CMAKE_SOURCE_DIR}/src/platform/web/web_keys.cpp)
+                                 ${CMAKE_SOURCE_DIR}/src/platform/web/web_keys.cpp
+                                 ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio_output.cpp
+                                 ${CMAKE_SOURCE_DIR}/src/platform/web/web_audio_clock.cpp)
   target_link_libraries(machine_web PUBLIC show)
   add_executable(demo ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
   target_link_libraries(demo PRIVATE machine_web)

@@ -20,6 +20,10 @@
 //   part:N         the show runs part N (0 the first; within 30 seconds)
 //   lit            the canvas is shown, 4:3, and not all black
 //   changes        the canvas picture changes within a second
+//   audio          the AudioContext runs and the music clock advances; the
+//                  heard frame agrees with the browser's output timestamp
+//   audio:RATE     the same, the context running at RATE Hz
+//   audio:off      no AudioContext is kept ("No sound" was chosen)
 //   ended:STATUS   the show has ended (within 30 seconds) with that exit
 //                  status; ended:desktop: with the console text and exit
 //                  status of the native capture tool (NATIVE_BUILD/demo-capture,
@@ -190,6 +194,37 @@ function desktopRun(variant, query) {
     rmSync(folder, { recursive: true, force: true });
   }
 }
+// The sound: the context runs, and over three seconds the heard stream
+// frame the machine reports moves on with the time, within 20 ms of the
+// frame the browser's output timestamp names.
+async function checkAudio(expected) {
+  const state = await evaluate('window.quboxAudio.contextState()');
+  if (expected === 'off') {
+    if (state !== 'none') fail(`an AudioContext is kept (${state}) with no sound chosen`);
+    return;
+  }
+  if (state !== 'running') {
+    fail(`the AudioContext is ${state}, not running`);
+    return;
+  }
+  await evaluate('window.quboxAudio.probe.on = true');
+  // The music starts after the title.
+  const first = await poll('window.quboxAudio.probe.heard', (frame) => frame >= 0);
+  await sleep(3000);
+  const second = await evaluate('window.quboxAudio.probe.heard');
+  const { probe, stats, latencies } = await evaluate(`({ probe: window.quboxAudio.probe,
+    stats: window.quboxAudio.stats, latencies: window.quboxAudio.latencies() })`);
+  const rate = latencies?.rate || 44100;
+  if (expected && rate !== Number(expected)) fail(`the AudioContext runs at ${rate} Hz, not ${expected}`);
+  const heardSeconds = (second - first) / rate;
+  if (!(heardSeconds > 2)) fail(`the music clock moved ${heardSeconds} s in 3 s`);
+  if (!(probe.count > 50)) fail(`the heard frame was compared ${probe.count} times only`);
+  if (!(probe.maxMs <= 20)) fail(`the heard frame was up to ${probe.maxMs} ms off the output timestamp`);
+  console.log(`audio: ${state} at ${rate} Hz, latency ${latencies?.base} + ${latencies?.output} s; heard ${heardSeconds.toFixed(3)} s in 3 s;`,
+    `heard frame - output timestamp: mean ${(probe.sumMs / probe.count).toFixed(2)} ms, max |${probe.maxMs.toFixed(2)}| ms`,
+    `over ${probe.count} refreshes; queued ${(stats.queuedMin * 1000 / rate).toFixed(1)}..${(stats.queuedMax * 1000 / rate).toFixed(1)} ms;`,
+    `underruns ${stats.underruns}`);
+}
 const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
 await send('Runtime.enable');
@@ -254,6 +289,7 @@ for (const step of steps) {
     const second = await evaluate(pictureSum);
     if (first.sum === second.sum) fail('the picture did not change within a second');
   }
+  if (kind === 'audio') await checkAudio(value);
   if (kind === 'ended') {
     const ended = await poll('window.qubox.status.ended', (e) => e === true);
     const page = { text: plainText(await evaluate('window.qubox.status.text')), status: await evaluate('window.qubox.status.exitStatus') };

@@ -88,9 +88,12 @@ void WebMachine::waitForRefresh(uint32_t refresh) {
 
 void WebMachine::catchUp() {
     uint32_t now = refreshes();
-    // The music of the refreshes passed, rendered and dropped: it is timed
-    // by the clock in silence.
-    if (player != nullptr) {
+    // Through the output, the music is rendered ahead of the speaker;
+    // without it, the music of the refreshes passed is rendered and dropped:
+    // it is timed by the clock in silence.
+    if (audio.isOpen()) {
+        audio.update();
+    } else if (player != nullptr) {
         uint64_t target = uint64_t{now - playerStart} * static_cast<uint64_t>(rate) * 1000u / displayRefreshMilliHertz;
         if (target > samplesRendered) {
             auto frames = static_cast<std::size_t>(target - samplesRendered);
@@ -110,24 +113,43 @@ void WebMachine::startRefreshTimer(void (*callback)()) {
     timerRefreshes = refreshes();
 }
 
+std::vector<std::string> WebMachine::audioOutputs() {
+    if (!WebAudioOutput::supported()) return {};
+    return {"Web Audio output"};
+}
+
 bool WebMachine::soundSetupDialog(SoundSettings& settings) {
-    return runSoundSetupDialog(*this, settings);
+    audio.offer(settings.mixingRate);
+    bool confirmed = runSoundSetupDialog(*this, settings);
+    audio.done(confirmed && settings.device >= 0);
+    return confirmed;
 }
 
 bool WebMachine::openAudio(const SoundSettings& settings, std::string& error) {
     rate = settings.mixingRate;
     stereo = settings.stereo;
-    return true;
+    if (settings.device != 0) {
+        error = "no such output";
+        return false;
+    }
+    return audio.open(settings.mixingRate, settings.stereo, error);
 }
 
 void WebMachine::startPlayer(ModulePlayer* module) {
     player = module;
     playerStart = refreshes();
     samplesRendered = 0;
+    if (audio.isOpen()) audio.startPlayer(module);
+}
+
+void WebMachine::stopPlayer() {
+    player = nullptr;
+    audio.stopPlayer();
 }
 
 HeardPosition WebMachine::heardPosition() {
     if (player == nullptr) return {};
+    if (audio.isOpen()) return audio.heard();
     if (player->ended()) return {soundPositionAfterEnd, 0, 0};
     return {player->order(), player->pattern(), player->row()};
 }

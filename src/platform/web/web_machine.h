@@ -4,9 +4,11 @@
 // waits (the frame boundary, a blocking key read) yield to the browser with
 // Asyncify's sleep, so the page's main thread never blocks.
 //
-// Sound: not yet an output. The music is rendered and timed by the clock in
-// silence, as with "No sound" on the desktop, and the setup dialog offers
-// "No sound" only.
+// Sound: the setup dialog offers the browser's audio output (an AudioWorklet,
+// web_audio_output.h) and "No sound". Detection never finds it, so the
+// dialog always comes first: browsers start sound only from a gesture, and
+// the one that confirms the dialog is it. With "No sound" the music is
+// rendered and timed by the clock in silence, as on the desktop.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/web/web_audio_output.h"
 
 class WebMachine : public Machine {
 public:
@@ -35,11 +38,12 @@ public:
     void startRefreshTimer(void (*callback)()) override;
     void stopRefreshTimer() override { timerCallback = nullptr; }
     std::vector<std::string> audioDevices() override { return {}; }
+    std::vector<std::string> audioOutputs() override;
     bool soundSetupDialog(SoundSettings& settings) override;
     bool openAudio(const SoundSettings& settings, std::string& error) override;
-    void closeAudio() override {}
+    void closeAudio() override { audio.close(); }
     void startPlayer(ModulePlayer* module) override;
-    void stopPlayer() override { player = nullptr; }
+    void stopPlayer() override;
     HeardPosition heardPosition() override;
 
 private:
@@ -62,4 +66,5 @@ private:
     std::deque<int> keys;
     std::vector<uint32_t> picture;
     std::vector<int16_t> audioScratch;
+    WebAudioOutput audio;
 };

@@ -1,0 +1,162 @@
+// The show's sound on the page: one AudioContext and the worklet of
+// audio-worklet.js, which the web machine (web_audio_output.cpp) feeds with
+// the music it renders ahead on the main thread. window.quboxAudio is what
+// the machine calls.
+//
+// Browsers start sound only from a gesture. While the sound setup dialog is
+// up (offer), the gesture that confirms it (Enter, a click, a tap) creates
+// the context, or resumes it; the machine opens the output moments later,
+// when the dialog has returned.
+(function () {
+  'use strict';
+
+  let context = null;
+  let node = null;
+  let state = 'none';     // none, loading, ready, failed
+  let failure = '';
+  let offeredRate = 0;    // the dialog is up, at this mixing rate
+  let streamId = 0;
+  const reports = [];     // worklet reports not yet taken by the machine
+  // What the browser test reads: underruns and the queue, and the comparison
+  // of the heard frame with the browser's own output timestamp.
+  const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0 };
+  const probe = { on: false, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [] };
+
+  function supported() {
+    return typeof window.AudioContext === 'function' && typeof window.AudioWorkletNode === 'function';
+  }
+
+  function receive(report) {
+    if (report.id !== streamId) return;
+    reports.push(report);
+    stats.reports += 1;
+    stats.underruns = report.underruns;
+    if (report.playing) {
+      stats.queuedMin = Math.min(stats.queuedMin, report.queued);
+      stats.queuedMax = Math.max(stats.queuedMax, report.queued);
+    }
+    if (probe.on) {
+      probe.reports.push(report);
+      if (probe.reports.length > 256) probe.reports.shift();
+    }
+  }
+
+  function create(rate) {
+    if (!supported()) {
+      state = 'failed';
+      failure = 'this browser has no AudioWorklet';
+      return;
+    }
+    try {
+      context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+    } catch (error) {
+      context = null;
+      state = 'failed';
+      failure = `the browser offers no audio output at ${rate} Hz`;
+      return;
+    }
+    state = 'loading';
+    const made = context;
+    made.resume().catch(function () {});
+    made.audioWorklet.addModule('audio-worklet.js').then(function () {
+      if (made !== context) return;
+      node = new AudioWorkletNode(made, 'qubox-stream',
+        { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+      node.port.onmessage = function (event) { receive(event.data); };
+      node.connect(made.destination);
+      state = 'ready';
+    }).catch(function (error) {
+      if (made !== context) return;
+      state = 'failed';
+      failure = `the audio worklet did not load (${error && error.message})`;
+    });
+  }
+
+  function release() {
+    if (context !== null) context.close().catch(function () {});
+    context = null;
+    node = null;
+    state = 'none';
+  }
+
+  // The confirming gesture, while the dialog is up.
+  function gesture(event) {
+    if (offeredRate === 0) return;
+    if (event.type === 'keydown' && event.key !== 'Enter') return;
+    if (context === null) create(offeredRate);
+    else context.resume().catch(function () {});
+  }
+  for (const type of ['keydown', 'click', 'pointerup', 'touchend']) {
+    document.addEventListener(type, gesture, { capture: true, passive: true });
+  }
+
+  window.quboxAudio = {
+    supported: supported,
+    // The dialog is up (rate > 0) or gone (0).
+    offer: function (rate) { offeredRate = rate; },
+    // The dialog has returned without choosing the sound output.
+    release: release,
+    // Opens the output at the rate; the machine then waits for status().
+    open: function (rate) {
+      if (context !== null && context.sampleRate !== rate) release();
+      if (context === null) create(rate);
+      else context.resume().catch(function () {});
+    },
+    // 1 when the worklet plays, 0 while it is on its way, -1 on failure.
+    status: function () {
+      if (state === 'failed') return -1;
+      return state === 'ready' && context.state === 'running' ? 1 : 0;
+    },
+    failure: function () { return failure; },
+    contextState: function () { return context === null ? 'none' : context.state; },
+    latencies: function () {
+      return context === null ? null : { base: context.baseLatency, output: context.outputLatency, rate: context.sampleRate };
+    },
+    close: release,
+    // A new stream (id > 0), or silence (0).
+    start: function (id) {
+      streamId = id;
+      reports.length = 0;
+      probe.reports.length = 0;
+      if (node !== null) node.port.postMessage(id > 0 ? { type: 'stream', id } : { type: 'stop' });
+    },
+    send: function (id, channels, samples) {
+      if (node !== null) node.port.postMessage({ type: 'block', id, channels, samples }, [samples.buffer]);
+    },
+    // The oldest of the reports not yet taken, at most count of them.
+    take: function (count) { return reports.splice(0, Math.min(count, reports.length)); },
+    // The page's clock, the context's clock and the output's latency, in
+    // seconds: the latency is the context's own (baseLatency, from the
+    // context to the system's audio) plus the system's (outputLatency, to
+    // the speaker), where the browser tells them.
+    clock: function () {
+      if (context === null) return [performance.now() / 1000, 0, 0];
+      const latency = (context.baseLatency || 0) + (context.outputLatency || 0);
+      return [performance.now() / 1000, context.currentTime, latency];
+    },
+    stats: stats,
+    probe: probe,
+    // The browser test's check of the machine's heard frame: the frame the
+    // browser's output timestamp names, through the worklet's reports.
+    compare: function (heardFrame) {
+      probe.heard = heardFrame;
+      if (!probe.on || context === null || typeof context.getOutputTimestamp !== 'function') return;
+      const stamp = context.getOutputTimestamp();
+      const heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      const contextFrame = Math.floor(heardTime * context.sampleRate);
+      let frame = -1;
+      for (let i = probe.reports.length - 1; i >= 0; --i) {
+        const report = probe.reports[i];
+        if (report.contextFrame > contextFrame) continue;
+        frame = report.playing ? report.streamFrame + (contextFrame - report.contextFrame) : report.streamFrame - 1;
+        break;
+      }
+      if (frame < 0 || heardFrame < 0) return;
+      const ms = (heardFrame - frame) * 1000 / context.sampleRate;
+      probe.count += 1;
+      probe.sumMs += ms;
+      probe.sumAbsMs += Math.abs(ms);
+      probe.maxMs = Math.max(probe.maxMs, Math.abs(ms));
+    },
+  };
+})();

@@ -1,0 +1,191 @@
+// The web machine's sound output through window.quboxAudio (audio.js): the
+// music rendered in pieces of 128 frames with a position marker each, as on
+// the desktop, a block per wake-up of the main thread posted to the worklet.
+#include "platform/web/web_audio_output.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/module_player.h"
+#include "platform/sound_kit.h"
+
+namespace {
+
+// Frames between two position markers: about 3 ms at 44.1 kHz.
+constexpr int markerFrames = 128;
+// The longest the browser may take to start the output once asked.
+constexpr int openWaitMilliseconds = 5000;
+// Worklet reports taken per call from the page.
+constexpr int reportBatch = 32;
+
+}  // namespace
+
+// clang-format off
+EM_JS(int, webAudioSupported, (), {
+    return window.quboxAudio && window.quboxAudio.supported() ? 1 : 0;
+});
+EM_JS(void, webAudioOffer, (int rate), {
+    window.quboxAudio.offer(rate);
+});
+EM_JS(void, webAudioRelease, (), {
+    window.quboxAudio.release();
+});
+EM_JS(void, webAudioOpen, (int rate), {
+    window.quboxAudio.open(rate);
+});
+EM_JS(int, webAudioStatus, (), {
+    return window.quboxAudio.status();
+});
+EM_JS(char*, webAudioFailure, (), {
+    return allocateUTF8(window.quboxAudio.failure());
+});
+EM_JS(void, webAudioStart, (int id), {
+    window.quboxAudio.start(id);
+});
+EM_JS(void, webAudioSend, (int id, int channels, const int16_t* samples, int count), {
+    window.quboxAudio.send(id, channels, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+});
+// Page seconds, context seconds, latency seconds.
+EM_JS(void, webAudioClock, (double* out), {
+    HEAPF64.set(window.quboxAudio.clock(), out >> 3);
+});
+// Up to count reports as (id, context frame, stream frame, playing); answers
+// how many.
+EM_JS(int, webAudioTake, (double* out, int count), {
+    const taken = window.quboxAudio.take(count);
+    for (let i = 0; i < taken.length; ++i) {
+        const report = taken[i];
+        HEAPF64.set([report.id, report.contextFrame, report.streamFrame, report.playing ? 1 : 0], (out >> 3) + 4 * i);
+    }
+    return taken.length;
+});
+EM_JS(void, webAudioCompare, (double heardFrame), {
+    window.quboxAudio.compare(heardFrame);
+});
+// clang-format on
+
+bool WebAudioOutput::supported() {
+    return webAudioSupported() != 0;
+}
+
+void WebAudioOutput::offer(int mixingRate) {
+    webAudioOffer(mixingRate);
+}
+
+void WebAudioOutput::done(bool soundChosen) {
+    webAudioOffer(0);
+    if (!soundChosen) webAudioRelease();
+}
+
+bool WebAudioOutput::open(int mixingRate, bool stereo, std::string& error) {
+    close();
+    webAudioOpen(mixingRate);
+    // The worklet's code loads and the context starts asynchronously.
+    for (int waited = 0; webAudioStatus() == 0; waited += 10) {
+        if (waited >= openWaitMilliseconds) {
+            webAudioRelease();
+            error = "the browser did not start the sound output";
+            return false;
+        }
+        emscripten_sleep(10);
+    }
+    if (webAudioStatus() < 0) {
+        char* failure = webAudioFailure();
+        error = failure;
+        std::free(failure);
+        webAudioRelease();
+        return false;
+    }
+    rate = mixingRate;
+    channels = stereo ? 2 : 1;
+    contextClock.reset();
+    opened = true;
+    return true;
+}
+
+void WebAudioOutput::close() {
+    if (!opened) return;
+    stopPlayer();
+    webAudioRelease();
+    opened = false;
+}
+
+void WebAudioOutput::startPlayer(ModulePlayer* module) {
+    player = module;
+    stream.reset();
+    ++streamId;
+    webAudioStart(streamId);
+    update();
+}
+
+void WebAudioOutput::stopPlayer() {
+    if (player == nullptr) return;
+    player = nullptr;
+    webAudioStart(0);
+}
+
+void WebAudioOutput::takeNews() {
+    double clock[3];
+    webAudioClock(clock);
+    pageSeconds = clock[0];
+    latencySeconds = clock[2];
+    contextClock.observe(clock[0], clock[1]);
+    double taken[4 * reportBatch];
+    int count = 0;
+    do {
+        count = webAudioTake(taken, reportBatch);
+        for (int i = 0; i < count; ++i) {
+            const double* report = taken + 4 * i;
+            if (static_cast<int>(report[0]) != streamId) continue;
+            stream.addReport({static_cast<int64_t>(report[1]), static_cast<int64_t>(report[2]), report[3] != 0.0});
+        }
+    } while (count == reportBatch);
+}
+
+int64_t WebAudioOutput::contextFrameAt(double seconds) const {
+    return static_cast<int64_t>(std::floor(seconds * rate));
+}
+
+HeardPosition WebAudioOutput::playerPosition() const {
+    if (player->ended()) return {soundPositionAfterEnd, 0, 0};
+    return {player->order(), player->pattern(), player->row()};
+}
+
+void WebAudioOutput::update() {
+    if (player == nullptr) return;
+    takeNews();
+    // The frame the context is playing now (before the first report: the
+    // stream's start), and the lead kept ahead of it.
+    int64_t playing = std::max<int64_t>(0, stream.streamFrameAt(contextFrameAt(contextClock.now(pageSeconds))));
+    int64_t target = playing + static_cast<int64_t>(leadSeconds * rate);
+    int64_t first = stream.sentFrames();
+    if (target <= first) return;
+    int64_t pieces = (target - first + markerFrames - 1) / markerFrames;
+    auto frames = static_cast<std::size_t>(pieces * markerFrames);
+    block.resize(frames * static_cast<std::size_t>(channels));
+    // Remember the position at the start of every piece, so the position
+    // heard is known to within a few milliseconds.
+    for (std::size_t done = 0; done < frames; done += markerFrames) {
+        int64_t at = first + static_cast<int64_t>(done);
+        stream.pushMarker(at, playerPosition());
+        bool wasPlaying = !player->ended();
+        std::size_t rendered = player->render(block.data() + done * static_cast<std::size_t>(channels), markerFrames);
+        if (wasPlaying && rendered < static_cast<std::size_t>(markerFrames)) {
+            stream.pushMarker(at + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
+        }
+    }
+    webAudioSend(streamId, channels, block.data(), static_cast<int>(block.size()));
+    stream.setSent(first + static_cast<int64_t>(frames));
+}
+
+HeardPosition WebAudioOutput::heard() {
+    if (player == nullptr) return {};
+    takeNews();
+    double heardSeconds = contextClock.now(pageSeconds) - latencySeconds;
+    int64_t frame = stream.streamFrameAt(contextFrameAt(heardSeconds));
+    webAudioCompare(static_cast<double>(frame));
+    return stream.positionAt(frame);
+}
