@@ -258,6 +258,8 @@ VirtualMachineOptions machineOptionsOf(const CaptureOptions& options) {
     machineOptions.soundCard = !options.noSoundCard;
     if (options.noRefreshRate) machineOptions.refreshRateMilliHertz = 0;
     machineOptions.keys = options.keys;
+    // With threads the music renders on a processor of its own.
+    machineOptions.musicAhead = writerThreads;
     return machineOptions;
 }
 

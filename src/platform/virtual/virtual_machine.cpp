@@ -47,7 +47,11 @@ void VirtualMachine::frameBoundary() {
     auto frames = static_cast<std::size_t>(target - samplesRendered);
     samplesRendered = target;
     audioBuffer.assign(frames * channels(), 0);
-    if (player != nullptr) player->render(audioBuffer.data(), frames);
+    if (ahead) {
+        ahead->take(audioBuffer.data(), frames);
+    } else if (player != nullptr) {
+        player->render(audioBuffer.data(), frames);
+    }
     if (!audioOpen) std::fill(audioBuffer.begin(), audioBuffer.end(), int16_t{0});
     if (onAudio) onAudio(audioBuffer.data(), frames, channels());
 
@@ -74,8 +78,22 @@ bool VirtualMachine::openAudio(const SoundSettings& settings, std::string& error
     return true;
 }
 
+void VirtualMachine::startPlayer(ModulePlayer* module) {
+    stopPlayer();
+    player = module;
+    if (options.musicAhead && player != nullptr) {
+        ahead = std::make_unique<MusicAhead>(*player, refresh, samplesRendered, rate, channels());
+    }
+}
+
+void VirtualMachine::stopPlayer() {
+    ahead.reset();
+    player = nullptr;
+}
+
 HeardPosition VirtualMachine::heardPosition() {
     if (player == nullptr) return {};
+    if (ahead) return ahead->heard();
     if (player->ended()) return {soundPositionAfterEnd, 0, 0};
     return {player->order(), player->pattern(), player->row()};
 }

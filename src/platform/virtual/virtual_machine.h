@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/virtual/music_ahead.h"
 
 struct DisplayMemory;
 
@@ -25,6 +27,10 @@ struct VirtualMachineOptions {
     int32_t refreshRateMilliHertz = displayRefreshMilliHertz;  // what the measurement answers (0: not measurable)
     uint32_t biosTickOrigin = 0;
     bool audioOpenFails = false;
+    // The music rendered on a thread of its own, refreshes ahead (same
+    // samples, same clock); each module is then played once, as the show
+    // plays its music. Needs threads.
+    bool musicAhead = false;
     std::vector<ScriptedKey> keys;
 };
 
@@ -62,8 +68,8 @@ public:
     bool soundSetupDialog(SoundSettings& settings) override;
     bool openAudio(const SoundSettings& settings, std::string& error) override;
     void closeAudio() override { audioOpen = false; }
-    void startPlayer(ModulePlayer* module) override { player = module; }
-    void stopPlayer() override { player = nullptr; }
+    void startPlayer(ModulePlayer* module) override;
+    void stopPlayer() override;
     HeardPosition heardPosition() override;
 
 private:
@@ -78,6 +84,7 @@ private:
     DisplayMode shownMode = DisplayMode::text;
     void (*timerCallback)() = nullptr;
     ModulePlayer* player = nullptr;
+    std::unique_ptr<MusicAhead> ahead;  // while player plays ahead
     std::vector<int16_t> audioBuffer;
     std::string outText;
     std::string errText;
