@@ -6,7 +6,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web test-browser web-capture web web-serve \
+.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web test-browser web-capture web web-serve web-bench \
   bench fuzz clean
 
 all: build
@@ -97,6 +97,12 @@ test-browser: web
 	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=gfx/aa1.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop
+
+# The show's cost in headless Chromium (not a test): the site's size, the time
+# to the setup dialog, and the work per refresh for each part. WEB_BENCH_ARGS
+# may say --quick (each part for 8 seconds instead of the whole show).
+web-bench: web
+	node --experimental-websocket tests/web/bench_page.mjs $(WEB_BENCH_ARGS) $(WEB_BUILD)/site
 
 web-serve: web
 	@echo "Serving $(WEB_BUILD)/site/ at http://localhost:$(WEB_PORT)/"

@@ -30,11 +30,12 @@
 //                  which prints what the desktop show prints) run in a copy
 //                  of NATIVE_BUILD/show changed as the open step's variant,
 //                  with the same switches
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { closeSync, cpSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
+
+import { openSession, sleep } from './page_session.mjs';
 
 const options = process.argv.slice(2).filter((a) => a.startsWith('--'));
 const [siteDir, outDir, ...steps] = process.argv.slice(2).filter((a) => !a.startsWith('--'));
@@ -71,96 +72,24 @@ function changeShowFolder(folder, variant) {
   if (variant.kind === 'zeroed') writeFileSync(file, Buffer.alloc(readFileSync(file).length));
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = createServer((request, response) => {
-  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+// The first path segment of an address names the variant ('/0/index.html').
+const session = await openSession((path) => {
   const [, number, file] = path.match(/^\/(\d+)\/(.*)$/) || [];
-  try {
-    if (variants[number] === undefined) throw new Error('no such variant');
-    const body = siteFile(variants[number], file === '' ? 'index.html' : file);
-    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'text/html' });
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
+  if (variants[number] === undefined) return null;
+  return siteFile(variants[number], file === '' ? 'index.html' : file);
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const siteUrl = `http://127.0.0.1:${server.address().port}/`;
-
-const profile = mkdtempSync(join(tmpdir(), 'qubox-chromium-'));
-const browser = spawn('chromium', ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-port=0',
-  `--user-data-dir=${profile}`, '--window-size=960,720', '--autoplay-policy=no-user-gesture-required', 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe'] });
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { send, evaluate, poll, clickAt, errors } = session;
 let failures = 0;
 function fail(text) {
   console.log(`FAIL: ${text}`);
   failures += 1;
 }
 async function finish() {
-  const exited = new Promise((resolve) => browser.once('exit', resolve));
-  browser.kill();
-  await Promise.race([exited, sleep(5000)]);
-  server.close();
-  try {
-    rmSync(profile, { recursive: true, force: true });
-  } catch {
-    // Chromium's helpers may still write into the profile for a moment.
-  }
+  await session.close();
   process.exit(failures === 0 ? 0 : 1);
 }
 setTimeout(() => { fail('timed out'); finish(); }, 300000).unref();
 
-// Chromium names its DevTools address on standard error.
-const endpoint = await new Promise((resolve) => {
-  let text = '';
-  browser.stderr.on('data', (chunk) => {
-    text += chunk;
-    const found = text.match(/DevTools listening on (ws:\/\/\S+)/);
-    if (found) resolve(found[1]);
-  });
-});
-const port = new URL(endpoint).port;
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const socket = new WebSocket(targets.find((target) => target.type === 'page').webSocketDebuggerUrl);
-await new Promise((resolve) => socket.addEventListener('open', resolve));
-let nextId = 1;
-const pending = new Map();
-const errors = [];
-socket.addEventListener('message', (event) => {
-  const message = JSON.parse(event.data);
-  if (message.id && pending.has(message.id)) {
-    pending.get(message.id)(message);
-    pending.delete(message.id);
-  }
-  if (message.method === 'Runtime.exceptionThrown') {
-    errors.push(message.params.exceptionDetails.exception?.description || message.params.exceptionDetails.text);
-  }
-  if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
-    errors.push(message.params.args.map((arg) => arg.value).join(' '));
-  }
-  if (message.method === 'Log.entryAdded' && message.params.entry.level === 'error') {
-    errors.push(message.params.entry.text);
-  }
-});
-const send = (method, params = {}) => new Promise((resolve) => {
-  const id = nextId++;
-  pending.set(id, resolve);
-  socket.send(JSON.stringify({ id, method, params }));
-});
-const evaluate = async (expression) => (await send('Runtime.evaluate', { expression, returnByValue: true })).result.result?.value;
-// Polls an expression every 100 ms for up to 30 seconds (a loaded machine
-// may be slow) until the test holds; the last value.
-async function poll(expression, test) {
-  let value;
-  for (let tries = 0; tries < 300; ++tries) {
-    value = await evaluate(expression);
-    if (test(value)) break;
-    await sleep(100);
-  }
-  return value;
-}
 const pictureSum = `(() => { const c = document.getElementById('screen');
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let sum = 0; for (let i = 0; i < d.length; i += 4) sum = (sum + d[i] * 3 + d[i + 1] * 5 + d[i + 2] * 7 + i) % 1000000007;
@@ -172,12 +101,6 @@ const canvasFits = `(() => { const r = document.getElementById('screen').getBoun
   const w = Math.floor(Math.min(innerWidth, innerHeight * 4 / 3));
   return Math.abs(r.width - w) <= 1 && Math.abs(r.height - Math.floor(w * 3 / 4)) <= 1 &&
          Math.abs(r.left + r.width / 2 - innerWidth / 2) <= 1 && Math.abs(r.top + r.height / 2 - innerHeight / 2) <= 1; })()`;
-async function clickAt(x, y) {
-  for (const type of ['mousePressed', 'mouseReleased']) {
-    await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
-  }
-}
-
 // The desktop's console text and exit status for the variant and switches.
 function desktopRun(variant, query) {
   const folder = mkdtempSync(join(tmpdir(), 'qubox-show-'));
@@ -227,9 +150,6 @@ async function checkAudio(expected) {
 }
 const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
-await send('Runtime.enable');
-await send('Log.enable');
-await send('Page.enable');
 let opened = { variant: { kind: '' }, query: '' };
 for (const step of steps) {
   const [kind, value] = step.split(/:(.*)/s);
@@ -238,7 +158,7 @@ for (const step of steps) {
     const [variantKind = '', file = ''] = variantText.split('=');
     opened = { variant: { kind: variantKind, file }, query };
     variants.push(opened.variant);
-    await send('Page.navigate', { url: `${siteUrl}${variants.length - 1}/${query === '' ? '' : `?${query}`}` });
+    await send('Page.navigate', { url: `${session.url}${variants.length - 1}/${query === '' ? '' : `?${query}`}` });
   }
   if (kind === 'wait') await sleep(Number(value));
   if (kind === 'key') {

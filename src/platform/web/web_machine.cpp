@@ -23,6 +23,12 @@ EM_JS(void, webShowPicture, (const uint32_t* rgba), {
 EM_JS(void, webShowMode, (int graphics), {
     window.qubox.mode(graphics !== 0);
 });
+// A benchmark's record of each frame's work (window.quboxFrameWork, an array
+// only a benchmark sets): the running part and the milliseconds.
+EM_JS(void, webNoteFrameWork, (double milliseconds), {
+    const log = window.quboxFrameWork;
+    if (log) log.push([Module['_webRunningPart'] ? Module['_webRunningPart']() : -1, milliseconds]);
+});
 EM_JS(double, webSecondsSinceMidnight, (), {
     const now = new Date();
     return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
@@ -64,6 +70,9 @@ int WebMachine::readKey() {
 
 void WebMachine::showDisplay(DisplayMode mode) {
     shownMode = mode;
+    // The first frame of a mode is measured from here, without the loading
+    // before it.
+    workStartMs = emscripten_get_now();
     webShowMode(mode != DisplayMode::text ? 1 : 0);
 }
 
@@ -76,6 +85,9 @@ void WebMachine::showPicture() {
 
 void WebMachine::frameBoundary() {
     showPicture();
+    // The work since the previous boundary's wait ended: the show's frame,
+    // the machine's picture, the music and the timer brought up to date.
+    if (workStartMs >= 0.0) webNoteFrameWork(emscripten_get_now() - workStartMs);
     waitForRefresh(refreshes() + 1);
 }
 
@@ -83,6 +95,7 @@ void WebMachine::waitForRefresh(uint32_t refresh) {
     double wait = webRefreshStartMs(refresh) - (emscripten_get_now() - originMs);
     // Always yield, so that the page draws and its events come in.
     emscripten_sleep(static_cast<unsigned>(std::max(0.0, wait) + 0.999));
+    workStartMs = emscripten_get_now();
     catchUp();
 }
 

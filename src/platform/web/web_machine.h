@@ -54,6 +54,7 @@ private:
     void showPicture();
 
     double originMs = 0.0;
+    double workStartMs = -1.0;    // when the last wait for a refresh ended
     uint32_t tickOrigin = 0;
     uint32_t timerRefreshes = 0;  // refreshes the timer callback has been called for
     uint64_t samplesRendered = 0;
