@@ -60,22 +60,25 @@ void drawSpriteBench(benchmark::State& state, bool mirrored) {
 BENCHMARK_CAPTURE(drawSpriteBench, plain88, false);
 BENCHMARK_CAPTURE(drawSpriteBench, mirrored88, true);
 
-void blendSpriteBench(benchmark::State& state, bool mirrored) {
+// The cross-fades and, in the same run, the per-pixel loops they replaced.
+void blendSpriteBench(benchmark::State& state, bool mirrored, bool reference) {
     BenchFrame bench;
     Image sprite = trueColourImage(64, 64, randomPixels(64 * 64, 3));
     float level = 0.0f;
     for (auto _ : state) {
         if (mirrored) {
-            blendSpriteMirrored(frame, sprite, 160, 100, level, 320);
+            (reference ? referenceBlendSpriteMirrored : blendSpriteMirrored)(frame, sprite, 160, 100, level, 320);
         } else {
-            blendSprite(frame, sprite, 160, 100, level, 320);
+            (reference ? referenceBlendSprite : blendSprite)(frame, sprite, 160, 100, level, 320);
         }
         level = level >= 255.0f ? 0.0f : level + 1.0f;
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(blendSpriteBench, plain64, false);
-BENCHMARK_CAPTURE(blendSpriteBench, mirrored64, true);
+BENCHMARK_CAPTURE(blendSpriteBench, plain64, false, false);
+BENCHMARK_CAPTURE(blendSpriteBench, plain64PerPixelLoop, false, true);
+BENCHMARK_CAPTURE(blendSpriteBench, mirrored64, true, false);
+BENCHMARK_CAPTURE(blendSpriteBench, mirrored64PerPixelLoop, true, true);
 
 void addBobBench(benchmark::State& state, bool wrapped) {
     std::vector<uint8_t> buffer(64000, 0);

@@ -50,26 +50,82 @@ void drawPalettised(const Image& picture, int32_t x, int32_t y, bool mirrored) {
     }
 }
 
+#if defined(__SSE2__)
+
+// Four pixels of destination moved toward four of source by weight k: per
+// channel c + trunc(k x (s - c) / 256), the blendTable entry, computed on
+// the magnitude of s - c (at most 255 x 255, within a 16-bit lane) with its
+// sign put back; the fourth byte comes out 0.
+inline __m128i crossFadeFour(__m128i destination, __m128i source, __m128i weight) {
+    const __m128i zero = _mm_setzero_si128();
+    auto half = [&](__m128i d, __m128i s) {
+        const __m128i difference = _mm_sub_epi16(s, d);
+        const __m128i sign = _mm_srai_epi16(difference, 15);
+        const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(difference, sign), sign);
+        const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(magnitude, weight), 8);
+        return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(step, sign), sign));
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(source, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(source, zero));
+    return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+#endif
+
+// Columns first..first + count - 1 of one sprite row cross-faded into out
+// (column first at out[0]) by the blendTable row of weight.
+template <bool mirrored>
+void blendRowSpan(uint32_t* out, const uint8_t* source, int32_t width, int32_t first, int32_t count,
+                  int32_t weight) {
+    const int16_t* row = blendRow(weight);
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i weights = _mm_set1_epi16(static_cast<int16_t>(weight));
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= count; i += 4) {
+        const int32_t c = first + i;
+        auto* target = reinterpret_cast<__m128i*>(out + i);
+        const __m128i old = _mm_loadu_si128(target);
+        if (mirrored) {
+            // Columns c..c + 3 read source pixels width - 1 - c down to
+            // width - 4 - c: one load, reversed.
+            const __m128i pixels = _mm_shuffle_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * (width - 4 - c))), 0x1B);
+            _mm_storeu_si128(target, crossFadeFour(old, pixels, weights));
+        } else {
+            // Black source pixels (blue, green and red 0) keep the destination.
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * c));
+            const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(pixels, colourBytes), _mm_setzero_si128());
+            const __m128i blended = crossFadeFour(old, pixels, weights);
+            _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(black, old), _mm_andnot_si128(black, blended)));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const int32_t c = first + i;
+        if (mirrored) {
+            out[i] = crossFadePixel(out[i], loadPixel(source + 4 * (width - 1 - c)), row);
+        } else {
+            const uint8_t* pixel = source + 4 * c;
+            if (pixel[0] + pixel[1] + pixel[2] == 0) continue;
+            out[i] = crossFadePixel(out[i], loadPixel(pixel), row);
+        }
+    }
+}
+
 template <bool mirrored>
 void blendTrueColour(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
                      int32_t stride) {
-    const int16_t* row = blendRow(blendWeight(level));
+    const int32_t weight = blendWeight(level);
     const int32_t width = picture.width;
     const int64_t start = anchorIndex(picture, x, y, stride);
     for (int32_t r = 0; r < picture.height; ++r) {
         const int64_t rowStart = start + int64_t{r} * stride;
         const uint8_t* source = picture.pixels + static_cast<size_t>(r) * width * 4;
         const Span span = spanWithin(rowStart, width, blitBufferPixels);
-        for (int32_t c = span.first; c < span.end; ++c) {
-            uint32_t& out = destination[rowStart + c];
-            if (mirrored) {
-                out = crossFadePixel(out, loadPixel(source + 4 * (width - 1 - c)), row);
-            } else {
-                const uint8_t* pixel = source + 4 * c;
-                if (pixel[0] + pixel[1] + pixel[2] == 0) continue;
-                out = crossFadePixel(out, loadPixel(pixel), row);
-            }
-        }
+        if (span.first >= span.end) continue;
+        blendRowSpan<mirrored>(destination + (rowStart + span.first), source, width, span.first,
+                               span.end - span.first, weight);
     }
 }
 

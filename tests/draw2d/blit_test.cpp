@@ -9,6 +9,7 @@
 
 #include "display/frame.h"
 #include "support/image_fixture.h"
+#include "support/reference_kernels.h"
 
 namespace {
 
@@ -175,6 +176,43 @@ TEST_F(BlitTest, BlendSpriteUsesTheDestinationWidth) {
     EXPECT_EQ(buffer[4], pixel(254, 0, 0));
     EXPECT_EQ(buffer[104], pixel(0, 254, 0));
     EXPECT_EQ(buffer[204], pixel(0, 0, 254));
+}
+
+// The four-at-a-time cross-fades against the per-pixel loops through
+// blendTable they replaced: random sprites of widths 1 to 70 (a quarter of
+// their pixels black, fourth bytes set), destinations with fourth bytes set,
+// every weight, levels outside 0..255, both destination widths the parts use,
+// and positions clipped at both ends of the buffer.
+TEST(BlendSprite, EqualsThePerPixelLoopsOverRandomSpritesAndPlaces) {
+    ScopedDrawTables tables;
+    std::mt19937 random(97);
+    for (int trial = 0; trial < 600; ++trial) {
+        const int32_t width = 1 + static_cast<int32_t>(random() % 70);
+        const int32_t height = 1 + static_cast<int32_t>(random() % 40);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (uint32_t& p : pixels) p = random() % 4 == 0 ? (random() & 0xFF000000u) : static_cast<uint32_t>(random());
+        const Image sprite = trueColourImage(width, height, pixels);
+        const int32_t stride = trial % 3 == 0 ? 256 : 320;
+        // Mostly on the buffer, sometimes off either end of it.
+        const int32_t x = static_cast<int32_t>(random() % 400) - 40;
+        const int32_t y = static_cast<int32_t>(random() % 280) - 40;
+        const float level = trial < 256 ? static_cast<float>(trial) + 0.5f
+                                        : static_cast<float>(static_cast<int32_t>(random() % 1200) - 300) * 0.75f;
+        std::vector<uint32_t> start(64000);
+        for (uint32_t& p : start) p = static_cast<uint32_t>(random());
+        for (bool mirrored : {false, true}) {
+            std::vector<uint32_t> expected = start, actual = start;
+            if (mirrored) {
+                referenceBlendSpriteMirrored(expected.data(), sprite, x, y, level, stride);
+                blendSpriteMirrored(actual.data(), sprite, x, y, level, stride);
+            } else {
+                referenceBlendSprite(expected.data(), sprite, x, y, level, stride);
+                blendSprite(actual.data(), sprite, x, y, level, stride);
+            }
+            ASSERT_EQ(actual, expected) << "trial " << trial << (mirrored ? " mirrored " : " ") << width << "x"
+                                        << height << " at " << x << "," << y << " level " << level;
+        }
+    }
 }
 
 TEST(AddBob, SaturatesAtTheCeilingAndSkipsZero) {

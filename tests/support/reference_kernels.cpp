@@ -2,12 +2,14 @@
 // speed-ups.
 #include "support/reference_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/frame.h"
 #include "display/vbe.h"
 #include "draw2d/blit.h"
 #include "draw2d/tables.h"
+#include "image/image.h"
 #include "parts/swarm_bob.h"
 
 namespace {
@@ -118,4 +120,42 @@ void referenceComposeMainPhase(const uint8_t* glowBuffer, const uint32_t* overla
             vgaMemory[k] = static_cast<uint8_t>(shown);
         }
     }
+}
+
+namespace {
+
+template <bool mirrored>
+void blendTrueColour(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
+                     int32_t stride) {
+    const int16_t* row = blendRow(blendWeight(level));
+    const int32_t width = picture.width;
+    const int64_t start = (int64_t{y} - (picture.height >> 1)) * stride + (int64_t{x} - (picture.width >> 1));
+    for (int32_t r = 0; r < picture.height; ++r) {
+        const int64_t rowStart = start + int64_t{r} * stride;
+        const uint8_t* source = picture.pixels + static_cast<size_t>(r) * width * 4;
+        const int64_t first = std::max<int64_t>(0, -rowStart);
+        const int64_t end = std::max(first, std::min<int64_t>(width, blitBufferPixels - rowStart));
+        for (int64_t c = first; c < end; ++c) {
+            uint32_t& out = destination[rowStart + c];
+            if (mirrored) {
+                out = crossFadePixel(out, loadPixel(source + 4 * (width - 1 - c)), row);
+            } else {
+                const uint8_t* pixel = source + 4 * c;
+                if (pixel[0] + pixel[1] + pixel[2] == 0) continue;
+                out = crossFadePixel(out, loadPixel(pixel), row);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void referenceBlendSprite(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
+                          int32_t destinationWidth) {
+    blendTrueColour<false>(destination, picture, x, y, level, destinationWidth);
+}
+
+void referenceBlendSpriteMirrored(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
+                                  int32_t destinationWidth) {
+    blendTrueColour<true>(destination, picture, x, y, level, destinationWidth);
 }

@@ -16,3 +16,10 @@ void referenceGridMapAdd(uint32_t* destination, const GridPoint grid[][mapGridCo
 struct SwarmRamp;
 void referenceComposeMainPhase(const uint8_t* glowBuffer, const uint32_t* overlayBuffer, const SwarmRamp& ramp,
                                uint32_t scroll, int32_t backgroundLevel, int32_t startPosition, int32_t startRow);
+
+// The true-colour sprite cross-fades, one pixel at a time through blendTable.
+class Image;
+void referenceBlendSprite(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
+                          int32_t destinationWidth);
+void referenceBlendSpriteMirrored(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
+                                  int32_t destinationWidth);
