@@ -58,4 +58,28 @@ void drawPointSpriteAtDepth(benchmark::State& state) {
 // 20 x 20 at its own size, enlarged to 40 x 40, and a culled one.
 BENCHMARK(drawPointSpriteAtDepth)->Arg(256)->Arg(128)->Arg(-1);
 
+// One sprite row in each form of the row adder (the SSE2 one is the form
+// it had before AVX2), 20 and 40 pixels from a 64-texel row.
+void spriteRowBench(benchmark::State& state, SpriteRowAdder (*form)()) {
+    SpriteRowAdder adder = form();
+    if (adder == nullptr) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    std::vector<uint32_t> texels(64);
+    for (int i = 0; i < 64; ++i) texels[i] = i % 5 == 0 ? 0u : 0x00030201u * static_cast<uint32_t>(i);
+    std::vector<int32_t> columns(count);
+    for (int32_t c = 0; c < count; ++c) columns[c] = c * 64 / count;
+    std::vector<uint32_t> row(count, 0x00101010u);
+    for (auto _ : state) {
+        adder(row.data(), texels.data(), columns.data(), count);
+        benchmark::DoNotOptimize(row.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(spriteRowBench, plain, plainSpriteRowAdder)->Arg(20)->Arg(40);
+BENCHMARK_CAPTURE(spriteRowBench, sse2, sse2SpriteRowAdder)->Arg(20)->Arg(40);
+BENCHMARK_CAPTURE(spriteRowBench, avx2, avx2SpriteRowAdder)->Arg(20)->Arg(40);
+
 }  // namespace

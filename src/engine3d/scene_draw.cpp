@@ -1,11 +1,12 @@
 // Scene transform (view matrix, B-spline resampling, camera space) and the
-// perspective sprite drawer with its 16.16 walk and saturating add.
+// perspective sprite drawer with its 16.16 walk and saturating add (SSE2
+// four pixels at a time, AVX2 eight, chosen at run time).
 #include "engine3d/scene_draw.h"
 
 #include <algorithm>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "base/crt_math.h"
@@ -74,11 +75,22 @@ void resample(Object3d* object, const Matrix4d& view) {
 
 }  // namespace
 
-void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count) {
-    int32_t c = 0;
+namespace {
+
+void plainSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count,
+                    int32_t c) {
+    for (; c < count; ++c) {
+        const uint32_t texel = texelRow[columns[c]];
+        if (texel != 0) destination[c] = addSaturated(destination[c], texel);
+    }
+}
+
 #if defined(__SSE2__)
-    // Four pixels at a time: saturating byte adds, the fourth byte cleared,
-    // and the destination kept where the texel is transparent.
+
+// Four pixels at a time: saturating byte adds, the fourth byte cleared, and
+// the destination kept where the texel is transparent.
+void sse2SpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count) {
+    int32_t c = 0;
     const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
     const __m128i zero = _mm_setzero_si128();
     for (; c + 4 <= count; c += 4) {
@@ -91,11 +103,76 @@ void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t
         const __m128i transparent = _mm_cmpeq_epi32(texel, zero);
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(transparent, old), _mm_andnot_si128(transparent, sum)));
     }
-#endif
+    plainSpriteRow(destination, texelRow, columns, count, c);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define SPRITE_ROW_AVX2 1
+
+// Eight pixels at a time, their texels gathered by the column indices; the
+// rest as SSE2 does.
+__attribute__((target("avx2"))) void avx2SpriteRow(uint32_t* destination, const uint32_t* texelRow,
+                                                   const int32_t* columns, int32_t count) {
+    int32_t c = 0;
+    const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; c + 8 <= count; c += 8) {
+        const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + c));
+        const __m256i texel = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texelRow), indices, 4);
+        __m256i* out = reinterpret_cast<__m256i*>(destination + c);
+        const __m256i old = _mm256_loadu_si256(out);
+        const __m256i sum = _mm256_and_si256(_mm256_adds_epu8(old, texel), colourBytes);
+        const __m256i transparent = _mm256_cmpeq_epi32(texel, zero);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(sum, old, transparent));
+    }
+    // The rest here too, in this function's own (VEX) encoding: a switch to
+    // the SSE2 form's encoding with the upper halves in use costs more than
+    // the whole row.
+    if (c + 4 <= count) {
+        const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + c));
+        const __m128i texel = _mm_i32gather_epi32(reinterpret_cast<const int*>(texelRow), indices, 4);
+        __m128i* out = reinterpret_cast<__m128i*>(destination + c);
+        const __m128i old = _mm_loadu_si128(out);
+        const __m128i sum = _mm_and_si128(_mm_adds_epu8(old, texel), _mm256_castsi256_si128(colourBytes));
+        const __m128i transparent = _mm_cmpeq_epi32(texel, _mm_setzero_si128());
+        _mm_storeu_si128(out, _mm_blendv_epi8(sum, old, transparent));
+        c += 4;
+    }
     for (; c < count; ++c) {
         const uint32_t texel = texelRow[columns[c]];
         if (texel != 0) destination[c] = addSaturated(destination[c], texel);
     }
+}
+
+#endif
+#endif
+
+}  // namespace
+
+SpriteRowAdder plainSpriteRowAdder() {
+    return [](uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count) {
+        plainSpriteRow(destination, texelRow, columns, count, 0);
+    };
+}
+
+SpriteRowAdder sse2SpriteRowAdder() {
+#if defined(__SSE2__)
+    return sse2SpriteRow;
+#else
+    return plainSpriteRowAdder();
+#endif
+}
+
+SpriteRowAdder avx2SpriteRowAdder() {
+#if SPRITE_ROW_AVX2
+    if (__builtin_cpu_supports("avx2")) return avx2SpriteRow;
+#endif
+    return nullptr;
+}
+
+void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count) {
+    static const SpriteRowAdder best = avx2SpriteRowAdder() != nullptr ? avx2SpriteRowAdder() : sse2SpriteRowAdder();
+    best(destination, texelRow, columns, count);
 }
 
 void buildViewMatrix(Scene* scene) {

@@ -32,6 +32,14 @@ void drawPointSprite(uint32_t* pixels, const Image* image, float x, float y, flo
 // One row of a sprite: texel columns[c] of texelRow added into destination[c]
 // for c = 0..count - 1, zero texels skipped.
 void addSpriteRow(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns, int32_t count);
+// Its forms, the same pixels each, for tests and benchmarks: a plain loop,
+// SSE2 (the plain loop where there is none) and AVX2 with gathered texels
+// (nullptr where the processor lacks it). addSpriteRow uses the best.
+using SpriteRowAdder = void (*)(uint32_t* destination, const uint32_t* texelRow, const int32_t* columns,
+                                int32_t count);
+SpriteRowAdder plainSpriteRowAdder();
+SpriteRowAdder sse2SpriteRowAdder();
+SpriteRowAdder avx2SpriteRowAdder();
 
 // The saturating per-channel add of the sprite kernel: bytes 0..2 become
 // min(255, a + b), byte 3 becomes 0.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -193,7 +194,10 @@ TEST(AddSaturated, MatchesPerChannelMinimumOverRandomInputs) {
     }
 }
 
-TEST(AddSpriteRow, MatchesThePlainPixelLoopOverRandomRows) {
+TEST(AddSpriteRow, EveryFormMatchesThePlainPixelLoopOverRandomRows) {
+    std::vector<std::pair<const char*, SpriteRowAdder>> forms{
+        {"addSpriteRow", addSpriteRow}, {"plain", plainSpriteRowAdder()}, {"sse2", sse2SpriteRowAdder()}};
+    if (SpriteRowAdder avx2 = avx2SpriteRowAdder()) forms.emplace_back("avx2", avx2);
     std::mt19937 generator(777);
     for (int trial = 0; trial < 20000; ++trial) {
         const int32_t count = static_cast<int32_t>(generator() % 40);
@@ -201,9 +205,9 @@ TEST(AddSpriteRow, MatchesThePlainPixelLoopOverRandomRows) {
         for (uint32_t& texel : texels) texel = generator() % 3 == 0 ? 0u : static_cast<uint32_t>(generator());
         std::vector<int32_t> columns(count);
         for (int32_t& column : columns) column = static_cast<int32_t>(generator() % 64);
-        std::vector<uint32_t> destination(count + 2);
-        for (uint32_t& pixel : destination) pixel = static_cast<uint32_t>(generator());
-        std::vector<uint32_t> expected = destination;
+        std::vector<uint32_t> start(count + 2);
+        for (uint32_t& pixel : start) pixel = static_cast<uint32_t>(generator());
+        std::vector<uint32_t> expected = start;
         for (int32_t c = 0; c < count; ++c) {
             const uint32_t texel = texels[columns[c]];
             if (texel == 0) continue;
@@ -214,8 +218,11 @@ TEST(AddSpriteRow, MatchesThePlainPixelLoopOverRandomRows) {
             }
             expected[c + 1] = result;
         }
-        addSpriteRow(destination.data() + 1, texels.data(), columns.data(), count);
-        ASSERT_EQ(destination, expected) << "trial " << trial;  // neighbours untouched too
+        for (const auto& [name, form] : forms) {
+            std::vector<uint32_t> destination = start;
+            form(destination.data() + 1, texels.data(), columns.data(), count);
+            ASSERT_EQ(destination, expected) << name << ", trial " << trial;  // neighbours untouched too
+        }
     }
 }
 
