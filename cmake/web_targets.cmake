@@ -37,6 +37,9 @@ if(WEB_SHOW_DIR)
   target_link_options(demo PRIVATE
     -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sEXPORTED_RUNTIME_METHODS=[allocateUTF8,UTF8ToString]
+    # libopenmpt never waits, so none of it needs Asyncify's instrumentation:
+    # without it the WebAssembly is a quarter smaller (make web-bench).
+    -sASYNCIFY_REMOVE=[*OpenMPT*,*openmpt*]
     "SHELL:--preload-file ${WEB_SHOW_DIR}/zumtrack.xm@/zumtrack.xm"
     "SHELL:--preload-file ${WEB_SHOW_DIR}/gfx@/gfx")
 endif()
