@@ -82,7 +82,8 @@ web: build
 # AudioContext kept) and 48 kHz mono through the output; a refused switch in
 # the address, a missing picture, a damaged picture and a damaged module end
 # it with the console text and status of the desktop (the native capture
-# tool); the page logs no error.
+# tool); a browser without AudioWorklet or WebAssembly gets a sentence saying
+# so; the page logs no error.
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
@@ -96,7 +97,9 @@ test-browser: web
 	  "open:?-jamaikanbong&-nonsense" ended:desktop lit \
 	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=gfx/aa1.tga "console:MIDAS Sound System" click ended:desktop \
-	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop
+	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop \
+	  without:AudioWorkletNode open: "console:This browser offers no AudioWorklet here" \
+	  without:WebAssembly open: "console:This browser cannot run WebAssembly"
 
 # The show's cost in headless Chromium (not a test): the site's size, the time
 # to the setup dialog, and the work per refresh for each part. WEB_BENCH_ARGS

@@ -70,6 +70,10 @@ public:
     // output asked for explicitly that is no sound card (a file writer).
     virtual std::vector<std::string> audioOutputs() { return audioDevices(); }
     virtual bool soundSetupDialog(SoundSettings& settings) = 0;
+    // The setup dialog shows these settings and waits for a key. A machine
+    // whose output may start only within the gesture that confirms them (a
+    // web browser) gets ready to start it for them.
+    virtual void soundSetupShows(const SoundSettings& settings) {}
     // Opens the output for the given settings; false with a message on failure.
     virtual bool openAudio(const SoundSettings& settings, std::string& error) = 0;
     virtual void closeAudio() = 0;

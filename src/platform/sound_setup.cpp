@@ -113,6 +113,7 @@ bool runSoundSetupDialog(Machine& machine, SoundSettings& settings) {
     int line = 0;
     for (;;) {
         drawPage(machine, outputs, chosen, line);
+        machine.soundSetupShows(chosen);
         int key = machine.readKey();
         if (key == keyEnter || key == keyLineFeed) {
             machine.writeText(1, clearPage);

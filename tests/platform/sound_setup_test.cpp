@@ -112,4 +112,31 @@ TEST(SoundSetup, EscapeOrEndOfInputLeavesSettingsUntouched) {
     }
 }
 
+// A machine that keeps what the dialog says it shows.
+class WatchedMachine : public VirtualMachine {
+public:
+    using VirtualMachine::VirtualMachine;
+    void soundSetupShows(const SoundSettings& settings) override { shown.push_back(settings); }
+    std::vector<SoundSettings> shown;
+};
+
+TEST(SoundSetup, TheMachineIsToldWhatIsShownBeforeEveryKey) {
+    // Down to the rate, one step right (48000), up, right ("No sound"),
+    // right again (the card), Enter: the machine hears of every state the
+    // page shows while it waits, the last being the one confirmed.
+    VirtualMachineOptions options;
+    options.keys = script({down, right, up, right, right, {13}});
+    WatchedMachine machine(options);
+    SoundSettings settings;
+    ASSERT_TRUE(runSoundSetupDialog(machine, settings));
+    const std::pair<int, int> expected[] = {{0, 44100}, {0, 44100}, {0, 48000}, {0, 48000}, {-1, 48000}, {0, 48000}};
+    ASSERT_EQ(machine.shown.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(machine.shown[i].device, expected[i].first) << "before key " << i;
+        EXPECT_EQ(machine.shown[i].mixingRate, expected[i].second) << "before key " << i;
+    }
+    EXPECT_EQ(settings.device, machine.shown.back().device);
+    EXPECT_EQ(settings.mixingRate, machine.shown.back().mixingRate);
+}
+
 }  // namespace

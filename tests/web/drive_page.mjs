@@ -24,6 +24,8 @@
 //                  heard frame agrees with the browser's output timestamp
 //   audio:RATE     the same, the context running at RATE Hz
 //   audio:off      no AudioContext is kept ("No sound" was chosen)
+//   without:NAME   the pages opened from now on lack the global NAME (a
+//                  browser without WebAssembly or AudioWorkletNode)
 //   ended:STATUS   the show has ended (within 30 seconds) with that exit
 //                  status; ended:desktop: with the console text and exit
 //                  status of the native capture tool (NATIVE_BUILD/demo-capture,
@@ -146,7 +148,7 @@ async function checkAudio(expected) {
   console.log(`audio: ${state} at ${rate} Hz, latency ${latencies?.base} + ${latencies?.output} s; heard ${heardSeconds.toFixed(3)} s in 3 s;`,
     `heard frame - output timestamp: mean ${(probe.sumMs / probe.count).toFixed(2)} ms, max |${probe.maxMs.toFixed(2)}| ms`,
     `over ${probe.count} refreshes; queued ${(stats.queuedMin * 1000 / rate).toFixed(1)}..${(stats.queuedMax * 1000 / rate).toFixed(1)} ms;`,
-    `underruns ${stats.underruns}`);
+    `underruns ${stats.underruns} quanta; longest wait between blocks ${stats.longestGapMs.toFixed(0)} ms`);
 }
 const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
@@ -210,6 +212,9 @@ for (const step of steps) {
     if (first.sum === second.sum) fail('the picture did not change within a second');
   }
   if (kind === 'audio') await checkAudio(value);
+  if (kind === 'without') {
+    await send('Page.addScriptToEvaluateOnNewDocument', { source: `delete window[${JSON.stringify(value)}];` });
+  }
   if (kind === 'ended') {
     const ended = await poll('window.qubox.status.ended', (e) => e === true);
     const page = { text: plainText(await evaluate('window.qubox.status.text')), status: await evaluate('window.qubox.status.exitStatus') };

@@ -17,9 +17,11 @@
   let offeredRate = 0;    // the dialog is up, at this mixing rate
   let streamId = 0;
   const reports = [];     // worklet reports not yet taken by the machine
-  // What the browser test reads: underruns and the queue, and the comparison
-  // of the heard frame with the browser's own output timestamp.
-  const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0 };
+  // What the browser test reads: underruns, the queue, the longest wait
+  // between two blocks, and the comparison of the heard frame with the
+  // browser's own output timestamp.
+  const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0 };
+  let lastSendMs = null;
   const probe = { on: false, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [] };
 
   function supported() {
@@ -79,10 +81,11 @@
     state = 'none';
   }
 
-  // The confirming gesture, while the dialog is up.
+  // The confirming gesture, while the dialog shows the sound output.
   function gesture(event) {
     if (offeredRate === 0) return;
     if (event.type === 'keydown' && event.key !== 'Enter') return;
+    if (context !== null && context.sampleRate !== offeredRate) release();
     if (context === null) create(offeredRate);
     else context.resume().catch(function () {});
   }
@@ -92,11 +95,14 @@
 
   window.quboxAudio = {
     supported: supported,
-    // The dialog is up (rate > 0) or gone (0).
+    // The dialog shows the sound output at the rate (> 0), or it shows
+    // "No sound" or is gone (0).
     offer: function (rate) { offeredRate = rate; },
     // The dialog has returned without choosing the sound output.
     release: release,
-    // Opens the output at the rate; the machine then waits for status().
+    // Opens the output at the rate (made by the gesture already, unless the
+    // browser let the page keep no context); the machine then waits for
+    // status().
     open: function (rate) {
       if (context !== null && context.sampleRate !== rate) release();
       if (context === null) create(rate);
@@ -121,6 +127,9 @@
       if (node !== null) node.port.postMessage(id > 0 ? { type: 'stream', id } : { type: 'stop' });
     },
     send: function (id, channels, samples) {
+      const nowMs = performance.now();
+      if (lastSendMs !== null && nowMs - lastSendMs > stats.longestGapMs) stats.longestGapMs = nowMs - lastSendMs;
+      lastSendMs = nowMs;
       if (node !== null) node.port.postMessage({ type: 'block', id, channels, samples }, [samples.buffer]);
     },
     // The oldest of the reports not yet taken, at most count of them.

@@ -19,9 +19,10 @@ public:
     // Whether the browser has what the output needs (an AudioWorklet).
     static bool supported();
 
-    // The sound setup dialog is up at the given mixing rate: its confirming
-    // gesture starts the browser's audio. done() when it has returned; a
-    // context made for it is kept only when the sound output was chosen.
+    // The sound setup dialog shows the output at the given mixing rate (0:
+    // it shows "No sound"): its confirming gesture starts the browser's
+    // audio at that rate. done() when it has returned; a context made for it
+    // is kept only when the sound output was chosen.
     void offer(int mixingRate);
     void done(bool soundChosen);
 
@@ -40,7 +41,10 @@ public:
     HeardPosition heard();
 
     // How far ahead of the context's playing point the music is rendered.
-    static constexpr double leadSeconds = 0.12;
+    // The main thread renders only when the show yields, and a part's set-up
+    // runs for up to a quarter of a second without yielding on a busy
+    // machine. The lead costs no accuracy: the clock follows the reports.
+    static constexpr double leadSeconds = 0.3;
 
 private:
     // The worklet's reports and the context's clock, read from the page.

@@ -132,10 +132,15 @@ std::vector<std::string> WebMachine::audioOutputs() {
 }
 
 bool WebMachine::soundSetupDialog(SoundSettings& settings) {
-    audio.offer(settings.mixingRate);
     bool confirmed = runSoundSetupDialog(*this, settings);
     audio.done(confirmed && settings.device >= 0);
     return confirmed;
+}
+
+void WebMachine::soundSetupShows(const SoundSettings& settings) {
+    // The confirming gesture starts the browser's audio at the rate shown,
+    // or none when "No sound" is.
+    audio.offer(settings.device >= 0 ? settings.mixingRate : 0);
 }
 
 bool WebMachine::openAudio(const SoundSettings& settings, std::string& error) {

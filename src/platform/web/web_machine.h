@@ -40,6 +40,7 @@ public:
     std::vector<std::string> audioDevices() override { return {}; }
     std::vector<std::string> audioOutputs() override;
     bool soundSetupDialog(SoundSettings& settings) override;
+    void soundSetupShows(const SoundSettings& settings) override;
     bool openAudio(const SoundSettings& settings, std::string& error) override;
     void closeAudio() override { audio.close(); }
     void startPlayer(ModulePlayer* module) override;
