@@ -121,7 +121,8 @@ function desktopRun(variant, query) {
 }
 // The sound: the context runs, and over three seconds the heard stream
 // frame the machine reports moves on with the time, within 20 ms of the
-// frame the browser's output timestamp names.
+// frame the browser's output timestamp names; the row the show is given is
+// within 20 ms of the row at that frame.
 async function checkAudio(expected) {
   const state = await evaluate('window.quboxAudio.contextState()');
   if (expected === 'off') {
@@ -145,9 +146,12 @@ async function checkAudio(expected) {
   if (!(heardSeconds > 2)) fail(`the music clock moved ${heardSeconds} s in 3 s`);
   if (!(probe.count > 50)) fail(`the heard frame was compared ${probe.count} times only`);
   if (!(probe.maxMs <= 20)) fail(`the heard frame was up to ${probe.maxMs} ms off the output timestamp`);
+  if (!(probe.rows > 50)) fail(`the row was compared ${probe.rows} times only`);
+  if (!(probe.rowMaxMs <= 20)) fail(`the show was given a row up to ${probe.rowMaxMs} ms from the row heard`);
   console.log(`audio: ${state} at ${rate} Hz, latency ${latencies?.base} + ${latencies?.output} s; heard ${heardSeconds.toFixed(3)} s in 3 s;`,
     `heard frame - output timestamp: mean ${(probe.sumMs / probe.count).toFixed(2)} ms, max |${probe.maxMs.toFixed(2)}| ms`,
-    `over ${probe.count} refreshes; queued ${(stats.queuedMin * 1000 / rate).toFixed(1)}..${(stats.queuedMax * 1000 / rate).toFixed(1)} ms;`,
+    `over ${probe.count} refreshes; a row other than the one heard at ${probe.rowsOther} of ${probe.rows} refreshes,`,
+    `at most ${probe.rowMaxMs.toFixed(2)} ms from it; queued ${(stats.queuedMin * 1000 / rate).toFixed(1)}..${(stats.queuedMax * 1000 / rate).toFixed(1)} ms;`,
     `underruns ${stats.underruns} quanta; longest wait between blocks ${stats.longestGapMs.toFixed(0)} ms`);
 }
 const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();

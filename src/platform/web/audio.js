@@ -22,7 +22,49 @@
   // browser's own output timestamp.
   const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0 };
   let lastSendMs = null;
-  const probe = { on: false, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [] };
+  const probe = {
+    on: false, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [],
+    // The music position (position x 64 + row) from each marker's stream
+    // frame on, and the rows the show was given against the rows heard.
+    markerFrames: [], markerRows: [], rows: 0, rowsOther: 0, rowMaxMs: 0,
+  };
+
+  // The index of the newest marker at or before the stream frame, -1 if none.
+  function markerAt(frame) {
+    let low = 0;
+    let high = probe.markerFrames.length - 1;
+    let found = -1;
+    while (low <= high) {
+      const middle = (low + high) >> 1;
+      if (probe.markerFrames[middle] <= frame) {
+        found = middle;
+        low = middle + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return found;
+  }
+
+  // How many frames the stream frame is from the nearest frame where the
+  // row plays (Infinity when it is not within the markers kept).
+  function framesFromRow(frame, row) {
+    const at = markerAt(frame);
+    let nearest = Infinity;
+    for (let i = at - 1; i >= 0; --i) {
+      if (probe.markerRows[i] === row) {
+        nearest = frame - (probe.markerFrames[i + 1] - 1);
+        break;
+      }
+    }
+    for (let i = at + 1; i < probe.markerFrames.length; ++i) {
+      if (probe.markerRows[i] === row) {
+        nearest = Math.min(nearest, probe.markerFrames[i] - frame);
+        break;
+      }
+    }
+    return nearest;
+  }
 
   function supported() {
     return typeof window.AudioContext === 'function' && typeof window.AudioWorkletNode === 'function';
@@ -124,6 +166,8 @@
       streamId = id;
       reports.length = 0;
       probe.reports.length = 0;
+      probe.markerFrames.length = 0;
+      probe.markerRows.length = 0;
       if (node !== null) node.port.postMessage(id > 0 ? { type: 'stream', id } : { type: 'stop' });
     },
     send: function (id, channels, samples) {
@@ -147,7 +191,20 @@
     probe: probe,
     // The browser test's check of the machine's heard frame: the frame the
     // browser's output timestamp names, through the worklet's reports.
-    compare: function (heardFrame) {
+    // The markers of a block (stream frame, position, row, ...), while the
+    // test probes.
+    noteMarkers: function (values) {
+      for (let i = 0; i + 2 < values.length; i += 3) {
+        probe.markerFrames.push(values[i]);
+        probe.markerRows.push(values[i + 1] * 64 + values[i + 2]);
+      }
+      const excess = probe.markerFrames.length - 8192;
+      if (excess > 0) {
+        probe.markerFrames.splice(0, excess);
+        probe.markerRows.splice(0, excess);
+      }
+    },
+    compare: function (heardFrame, position, row) {
       probe.heard = heardFrame;
       if (!probe.on || context === null || typeof context.getOutputTimestamp !== 'function') return;
       const stamp = context.getOutputTimestamp();
@@ -166,6 +223,17 @@
       probe.sumMs += ms;
       probe.sumAbsMs += Math.abs(ms);
       probe.maxMs = Math.max(probe.maxMs, Math.abs(ms));
+      // The row the show was given against the row at the frame heard.
+      // (Only where the markers kept reach 100 ms before the frame.)
+      const heardAt = markerAt(frame);
+      if (heardAt < 0 || frame - probe.markerFrames[0] < context.sampleRate / 10) return;
+      probe.rows += 1;
+      const shownRow = position * 64 + row;
+      if (probe.markerRows[heardAt] !== shownRow) {
+        probe.rowsOther += 1;
+        const off = framesFromRow(frame, shownRow) * 1000 / context.sampleRate;
+        probe.rowMaxMs = Math.max(probe.rowMaxMs, off);
+      }
     },
   };
 })();

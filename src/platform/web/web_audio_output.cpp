@@ -62,8 +62,17 @@ EM_JS(int, webAudioTake, (double* out, int count), {
     }
     return taken.length;
 });
-EM_JS(void, webAudioCompare, (double heardFrame), {
-    window.quboxAudio.compare(heardFrame);
+// The browser test's probe: the heard frame and the position the show is
+// given, compared with the browser's own output timestamp, and the markers
+// of each block, while it probes.
+EM_JS(void, webAudioCompare, (double heardFrame, int position, int row), {
+    window.quboxAudio.compare(heardFrame, position, row);
+});
+EM_JS(int, webAudioProbing, (), {
+    return window.quboxAudio.probe.on ? 1 : 0;
+});
+EM_JS(void, webAudioProbeMarkers, (const double* values, int count), {
+    window.quboxAudio.noteMarkers(HEAPF64.subarray(values >> 3, (values >> 3) + count));
 });
 // clang-format on
 
@@ -168,15 +177,22 @@ void WebAudioOutput::update() {
     block.resize(frames * static_cast<std::size_t>(channels));
     // Remember the position at the start of every piece, so the position
     // heard is known to within a few milliseconds.
+    bool probing = webAudioProbing() != 0;
+    probeMarkers.clear();
+    auto mark = [&](int64_t at, const HeardPosition& position) {
+        stream.pushMarker(at, position);
+        if (probing) probeMarkers.insert(probeMarkers.end(), {static_cast<double>(at), static_cast<double>(position.position), static_cast<double>(position.row)});
+    };
     for (std::size_t done = 0; done < frames; done += markerFrames) {
         int64_t at = first + static_cast<int64_t>(done);
-        stream.pushMarker(at, playerPosition());
+        mark(at, playerPosition());
         bool wasPlaying = !player->ended();
         std::size_t rendered = player->render(block.data() + done * static_cast<std::size_t>(channels), markerFrames);
         if (wasPlaying && rendered < static_cast<std::size_t>(markerFrames)) {
-            stream.pushMarker(at + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
+            mark(at + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
         }
     }
+    if (probing) webAudioProbeMarkers(probeMarkers.data(), static_cast<int>(probeMarkers.size()));
     webAudioSend(streamId, channels, block.data(), static_cast<int>(block.size()));
     stream.setSent(first + static_cast<int64_t>(frames));
 }
@@ -186,6 +202,7 @@ HeardPosition WebAudioOutput::heard() {
     takeNews();
     double heardSeconds = contextClock.now(pageSeconds) - latencySeconds;
     int64_t frame = stream.streamFrameAt(contextFrameAt(heardSeconds));
-    webAudioCompare(static_cast<double>(frame));
-    return stream.positionAt(frame);
+    HeardPosition position = stream.positionAt(frame);
+    webAudioCompare(static_cast<double>(frame), position.position, position.row);
+    return position;
 }

@@ -62,4 +62,5 @@ private:
     ContextClock contextClock;
     StreamClock stream;
     std::vector<int16_t> block;
+    std::vector<double> probeMarkers;  // a block's markers for the browser test
 };
