@@ -6,7 +6,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web test-browser web-capture web web-serve web-bench \
+.PHONY: all deps build build-sanitized run test test-release test-asan test-traces test-fuzz test-web test-browser web-capture web web-serve web-bench web-screenshots \
   bench fuzz clean
 
 all: build
@@ -100,6 +100,20 @@ test-browser: web
 	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop \
 	  without:AudioWorkletNode open: "console:This browser offers no AudioWorklet here" \
 	  without:WebAssembly open: "console:This browser cannot run WebAssembly"
+
+# The README's pictures of the page (docs/web/): the dialog, a part and
+# fullscreen on a wide screen, taken in headless Chromium and reduced to 256
+# colours by ffmpeg to keep them small.
+web-screenshots: web
+	rm -rf $(WEB_BUILD)/readme-shots && mkdir -p $(WEB_BUILD)/readme-shots docs/web
+	node --experimental-websocket tests/web/drive_page.mjs $(WEB_BUILD)/site $(WEB_BUILD)/readme-shots \
+	  open: viewport:720,540 "console:MIDAS Sound System v0.7.b1 configuration" wait:500 shot:dialog \
+	  click part:0 key:+ part:1 key:+ part:2 key:+ part:3 wait:3000 shot:part \
+	  key:+ part:4 key:+ part:5 wait:2500 fullscreen:on viewport:960,540 shot:fullscreen key:Escape ended:0
+	for shot in dialog part fullscreen; do \
+	  ffmpeg -loglevel error -y -i $(WEB_BUILD)/readme-shots/$$shot.png \
+	    -vf "split[a][b];[a]palettegen=max_colors=256[p];[b][p]paletteuse=dither=none" docs/web/$$shot.png || exit 1; \
+	done
 
 # The show's cost in headless Chromium (not a test): the site's size, the time
 # to the setup dialog, and the work per refresh for each part. WEB_BENCH_ARGS

@@ -15,6 +15,8 @@
 //   fullscreen:on|off  press the page's Fullscreen button; the page is then
 //                  (or is no longer) fullscreen, and the canvas is the
 //                  largest 4:3 box of the page either way
+//   viewport:W,H   the page's size from now on, as a screen of that size
+//                  would give it (for screenshots)
 //   shot:NAME      screenshot into OUT_DIR/NAME.png
 //   console:TEXT   the console holds TEXT (within 30 seconds)
 //   part:N         the show runs part N (0 the first; within 30 seconds)
@@ -190,6 +192,11 @@ for (const step of steps) {
     if (now !== wanted) fail(`the page is ${now ? '' : 'not '}fullscreen after the button`);
     await sleep(500);  // the resize reaches the page
     if (!(await evaluate(canvasFits))) fail(`the canvas is not the largest 4:3 box of the page (fullscreen ${value})`);
+  }
+  if (kind === 'viewport') {
+    const [width, height] = value.split(',').map(Number);
+    await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await sleep(300);  // the resize reaches the page and is drawn
   }
   if (kind === 'shot') {
     const shot = await send('Page.captureScreenshot', { format: 'png' });
