@@ -82,8 +82,9 @@ web: build
 # AudioContext kept) and 48 kHz mono through the output; a refused switch in
 # the address, a missing picture, a damaged picture and a damaged module end
 # it with the console text and status of the desktop (the native capture
-# tool); a browser without AudioWorklet or WebAssembly gets a sentence saying
-# so; the page logs no error.
+# tool); a browser refusing the AudioContext ends it with the kit's error,
+# one without AudioWorklet or WebAssembly gets a sentence saying so; the page
+# logs no error.
 test-browser: web
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
@@ -98,6 +99,8 @@ test-browser: web
 	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=gfx/aa1.tga "console:MIDAS Sound System" click ended:desktop \
 	  open:zeroed=zumtrack.xm "console:MIDAS Sound System" click ended:desktop \
+	  refuse:AudioContext open: "console:MIDAS Sound System" click ended:255 \
+	  "console:MIDAS error: Unable to open sound output: the browser refused 44100 Hz" \
 	  without:AudioWorkletNode open: "console:This browser offers no AudioWorklet here" \
 	  without:WebAssembly open: "console:This browser cannot run WebAssembly"
 

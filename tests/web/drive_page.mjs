@@ -28,6 +28,8 @@
 //   audio:off      no AudioContext is kept ("No sound" was chosen)
 //   without:NAME   the pages opened from now on lack the global NAME (a
 //                  browser without WebAssembly or AudioWorkletNode)
+//   refuse:NAME    in the pages opened from now on, new NAME(...) throws
+//                  (a browser refusing an AudioContext at the rate asked)
 //   ended:STATUS   the show has ended (within 30 seconds) with that exit
 //                  status; ended:desktop: with the console text and exit
 //                  status of the native capture tool (NATIVE_BUILD/demo-capture,
@@ -225,6 +227,10 @@ for (const step of steps) {
   if (kind === 'audio') await checkAudio(value);
   if (kind === 'without') {
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `delete window[${JSON.stringify(value)}];` });
+  }
+  if (kind === 'refuse') {
+    await send('Page.addScriptToEvaluateOnNewDocument', { source: `window[${JSON.stringify(value)}] =
+      function () { throw new DOMException('refused by the test', 'NotSupportedError'); };` });
   }
   if (kind === 'ended') {
     const ended = await poll('window.qubox.status.ended', (e) => e === true);

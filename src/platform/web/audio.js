@@ -96,7 +96,7 @@
     } catch (error) {
       context = null;
       state = 'failed';
-      failure = `the browser offers no audio output at ${rate} Hz`;
+      failure = `the browser refused ${rate} Hz`;
       return;
     }
     state = 'loading';
@@ -109,10 +109,10 @@
       node.port.onmessage = function (event) { receive(event.data); };
       node.connect(made.destination);
       state = 'ready';
-    }).catch(function (error) {
+    }).catch(function () {
       if (made !== context) return;
       state = 'failed';
-      failure = `the audio worklet did not load (${error && error.message})`;
+      failure = 'the audio worklet did not load';
     });
   }
 
@@ -123,9 +123,14 @@
     state = 'none';
   }
 
-  // The confirming gesture, while the dialog shows the sound output.
+  // The confirming gesture, while the dialog shows the sound output; later,
+  // any gesture resumes a context the browser has suspended (on some
+  // systems a call or another app interrupts the sound).
   function gesture(event) {
-    if (offeredRate === 0) return;
+    if (offeredRate === 0) {
+      if (state === 'ready' && context.state !== 'running') context.resume().catch(function () {});
+      return;
+    }
     if (event.type === 'keydown' && event.key !== 'Enter') return;
     if (context !== null && context.sampleRate !== offeredRate) release();
     if (context === null) create(offeredRate);

@@ -96,7 +96,7 @@ bool WebAudioOutput::open(int mixingRate, bool stereo, std::string& error) {
     for (int waited = 0; webAudioStatus() == 0; waited += 10) {
         if (waited >= openWaitMilliseconds) {
             webAudioRelease();
-            error = "the browser did not start the sound output";
+            error = "the browser did not start the sound";
             return false;
         }
         emscripten_sleep(10);
