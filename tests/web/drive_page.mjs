@@ -12,16 +12,19 @@
 //   key:NAME       press a key (a KeyboardEvent.key: Enter, Escape, +, ...)
 //   click          click the middle-left of the page
 //   tap            a touch tap in the middle of the picture
-//   fullscreen:on|off  press the page's Fullscreen button; the page is then
-//                  (or is no longer) fullscreen, and the canvas is the
-//                  largest 4:3 box of the page either way
+//   fullscreen:on|off[:HOW]  press the page's Fullscreen button (or F11,
+//                  or double-click the picture: HOW is button, F11 or
+//                  dblclick); the page is then (or is no longer) fullscreen,
+//                  and the canvas is the largest 4:3 box of the page either way
+//   again          press the page's Play again button
 //   viewport:W,H   the page's size from now on, as a screen of that size
 //                  would give it (for screenshots)
 //   shot:NAME      screenshot into OUT_DIR/NAME.png
 //   console:TEXT   the console holds TEXT (within 30 seconds)
 //   part:N         the show runs part N (0 the first; within 30 seconds)
-//   lit            the canvas is shown, 4:3, and not all black
+//   lit            the canvas is shown, 4:3, and not all black (within 5 seconds)
 //   changes        the canvas picture changes within a second
+//   grey           every pixel of the canvas is grey
 //   audio          the AudioContext runs and the music clock advances; the
 //                  heard frame agrees with the browser's output timestamp
 //   audio:RATE     the same, the context running at RATE Hz
@@ -107,6 +110,17 @@ const canvasFits = `(() => { const r = document.getElementById('screen').getBoun
   const w = Math.floor(Math.min(innerWidth, innerHeight * 4 / 3));
   return Math.abs(r.width - w) <= 1 && Math.abs(r.height - Math.floor(w * 3 / 4)) <= 1 &&
          Math.abs(r.left + r.width / 2 - innerWidth / 2) <= 1 && Math.abs(r.top + r.height / 2 - innerHeight / 2) <= 1; })()`;
+// The middle of an element of the page, in the page's pixels.
+const middleOf = (id) => evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+// Every pixel of the canvas grey (red, green and blue within 1 of each other).
+const allGrey = `(() => { const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  for (let i = 0; i < d.length; i += 4) {
+    if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 1) return false;
+  }
+  return true; })()`;
+
 // The desktop's console text and exit status for the variant and switches.
 function desktopRun(variant, query) {
   const folder = mkdtempSync(join(tmpdir(), 'qubox-show-'));
@@ -178,20 +192,31 @@ for (const step of steps) {
   }
   if (kind === 'click') await clickAt(200, 200);
   if (kind === 'tap') {
-    const middle = await evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    const middle = await middleOf('screen');
     await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
     await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [middle] });
     await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await send('Emulation.setTouchEmulationEnabled', { enabled: false });
   }
   if (kind === 'fullscreen') {
-    const button = await evaluate(`(() => { const r = document.getElementById('fullscreen').getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
-    await clickAt(button.x, button.y);
-    const wanted = value === 'on';
+    const [state, how = 'button'] = value.split(':');
+    if (how === 'button') {
+      const button = await middleOf('fullscreen');
+      await clickAt(button.x, button.y);
+    } else if (how === 'F11') {
+      await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 });
+      await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 });
+    } else if (how === 'dblclick') {
+      const middle = await middleOf('screen');
+      for (const clickCount of [1, 2]) {
+        for (const type of ['mousePressed', 'mouseReleased']) {
+          await send('Input.dispatchMouseEvent', { type, x: middle.x, y: middle.y, button: 'left', clickCount });
+        }
+      }
+    }
+    const wanted = state === 'on';
     const now = await poll('document.fullscreenElement !== null', (v) => v === wanted);
-    if (now !== wanted) fail(`the page is ${now ? '' : 'not '}fullscreen after the button`);
+    if (now !== wanted) fail(`the page is ${now ? '' : 'not '}fullscreen after the ${how}`);
     await sleep(500);  // the resize reaches the page
     if (!(await evaluate(canvasFits))) fail(`the canvas is not the largest 4:3 box of the page (fullscreen ${value})`);
   }
@@ -213,10 +238,16 @@ for (const step of steps) {
     if (part !== Number(value)) fail(`the show runs part ${part}, not ${value}`);
   }
   if (kind === 'lit') {
-    const picture = await evaluate(pictureSum);
+    // A part may open on a black frame or two: lit within five seconds.
+    const picture = await poll(pictureSum, (p) => p.lit > 0, 5000);
     if (!picture.shown) fail('the canvas is not shown');
     if (Math.abs(picture.ratio - 4 / 3) > 0.01) fail(`the canvas is ${picture.ratio.toFixed(3)}:1, not 4:3`);
     if (picture.lit === 0) fail('the canvas is all black');
+  }
+  if (kind === 'grey' && !(await evaluate(allGrey))) fail('the picture is not all grey');
+  if (kind === 'again') {
+    const button = await middleOf('again');
+    await clickAt(button.x, button.y);
   }
   if (kind === 'changes') {
     const first = await evaluate(pictureSum);

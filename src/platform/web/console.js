@@ -34,15 +34,18 @@ window.QuboxTextScreen = (function () {
   // Each character's pixels, made once: a cell of 0 (background) and 1
   // (foreground) bytes.
   const glyphs = new Map();
-  const glyphCanvas = document.createElement('canvas');
-  glyphCanvas.width = cellWidth;
-  glyphCanvas.height = cellHeight;
-  const glyphContext = glyphCanvas.getContext('2d', { willReadFrequently: true });
+  let glyphContext = null;
   function glyphOf(character) {
     let glyph = glyphs.get(character);
     if (glyph !== undefined) return glyph;
     glyph = new Uint8Array(cellWidth * cellHeight);
     if (character !== ' ') {
+      if (glyphContext === null) {
+        const glyphCanvas = document.createElement('canvas');
+        glyphCanvas.width = cellWidth;
+        glyphCanvas.height = cellHeight;
+        glyphContext = glyphCanvas.getContext('2d', { willReadFrequently: true });
+      }
       glyphContext.clearRect(0, 0, cellWidth, cellHeight);
       glyphContext.fillStyle = '#fff';
       glyphContext.font = '14px monospace';
@@ -59,11 +62,7 @@ window.QuboxTextScreen = (function () {
 
   class TextScreen {
     constructor() {
-      this.canvas = document.createElement('canvas');
-      this.canvas.width = width;
-      this.canvas.height = height;
-      this.context = this.canvas.getContext('2d');
-      this.image = this.context.createImageData(width, height);
+      this.canvas = null;  // made at the first drawing
       this.characters = new Array(columns * rows).fill(' ');
       this.attributes = new Uint8Array(columns * rows).fill(defaultAttribute);
       this.row = 0;
@@ -206,26 +205,41 @@ window.QuboxTextScreen = (function () {
       }
     }
 
-    // Draws the screen into its canvas when it or the cursor's phase has
-    // changed since the last time; says whether it drew.
+    // Draws the screen into its canvas (made at the first call) when it or
+    // the cursor's phase has changed since the last time; says whether it
+    // drew.
     draw(nowMs, showCursor) {
       const cursorOn = showCursor && Math.floor(nowMs / cursorHalfPeriodMs) % 2 === 0;
       if (!this.changed && cursorOn === this.cursorShown) return false;
       this.changed = false;
       this.cursorShown = cursorOn;
-      const data = this.image.data;
+      if (this.canvas === null) {
+        this.canvas = document.createElement('canvas');
+        this.canvas.width = width;
+        this.canvas.height = height;
+        this.context = this.canvas.getContext('2d');
+        this.image = this.context.createImageData(width, height);
+      }
+      this.render(this.image.data, cursorOn, glyphOf);
+      this.context.putImageData(this.image, 0, 0);
+      return true;
+    }
+
+    // The screen's pixels into red, green, blue, alpha bytes, 720 x 400;
+    // glyph gives a character's cell of 0 (background) and 1 (foreground).
+    render(data, cursorOn, glyph) {
       for (let r = 0; r < rows; ++r) {
         for (let c = 0; c < columns; ++c) {
           const at = r * columns + c;
           const attribute = this.attributes[at];
           const colours = [palette[attribute >> 4 & 0x07], palette[attribute & 0x0f]];
-          const glyph = glyphOf(this.characters[at]);
+          const cell = glyph(this.characters[at]);
           const withCursor = cursorOn && r === this.row && c === Math.min(this.column, columns - 1);
           for (let y = 0; y < cellHeight; ++y) {
             let p = ((r * cellHeight + y) * width + c * cellWidth) * 4;
             const cursorLine = withCursor && y >= cursorTop && y <= cursorBottom;
             for (let x = 0; x < cellWidth; ++x, p += 4) {
-              const colour = colours[cursorLine ? 1 : glyph[y * cellWidth + x]];
+              const colour = colours[cursorLine ? 1 : cell[y * cellWidth + x]];
               data[p] = colour[0];
               data[p + 1] = colour[1];
               data[p + 2] = colour[2];
@@ -234,8 +248,6 @@ window.QuboxTextScreen = (function () {
           }
         }
       }
-      this.context.putImageData(this.image, 0, 0);
-      return true;
     }
   }
 
