@@ -82,13 +82,19 @@ const frames = await evaluate('window.quboxFrameWork');
 const draws = await evaluate('window.quboxDrawWork');
 
 console.log(`\nwork per refresh in milliseconds (a refresh is ${refreshMs.toFixed(1)} ms; the goal is at most 2 ms)`);
-console.log('part    frames     mean   median      p95      max   over 2 ms');
+// Missed: refreshes of the part's span in which no frame was finished, so
+// the picture of the one before stayed on.
+console.log('part    frames     mean   median      p95      max   over 2 ms   missed');
 for (let part = -1; part < 6; ++part) {
-  const work = frames.filter(([p]) => p === part).map(([, w]) => w);
-  if (work.length === 0) continue;
+  const own = frames.filter(([p]) => p === part);
+  if (own.length === 0) continue;
+  const work = own.map(([, w]) => w);
   const s = summary(work);
   const over = work.filter((w) => w > 2).length / work.length;
-  console.log(`${part < 0 ? 'title' : String(part + 1).padStart(5)} ${String(s.count).padStart(9)} ${ms(s.mean)}  ${ms(s.median)}  ${ms(s.p95)}  ${ms(s.max)}   ${(over * 100).toFixed(1).padStart(6)} %`);
+  const refreshes = new Set(own.map(([, , r]) => r));
+  const span = Math.max(...refreshes) - Math.min(...refreshes) + 1;
+  console.log(`${part < 0 ? 'title' : String(part + 1).padStart(5)} ${String(s.count).padStart(9)} ${ms(s.mean)}  ${ms(s.median)}  ` +
+    `${ms(s.p95)}  ${ms(s.max)}   ${(over * 100).toFixed(1).padStart(6)} %  ${String(span - refreshes.size).padStart(7)}`);
 }
 const all = summary(frames.map(([, w]) => w));
 console.log(`  all ${String(all.count).padStart(9)} ${ms(all.mean)}  ${ms(all.median)}  ${ms(all.p95)}  ${ms(all.max)}`);

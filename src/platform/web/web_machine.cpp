@@ -24,10 +24,11 @@ EM_JS(void, webShowMode, (int graphics), {
     window.qubox.mode(graphics !== 0);
 });
 // A benchmark's record of each frame's work (window.quboxFrameWork, an array
-// only a benchmark sets): the running part and the milliseconds.
-EM_JS(void, webNoteFrameWork, (double milliseconds), {
+// only a benchmark sets): the running part, the milliseconds and the
+// refresh the frame was finished in.
+EM_JS(void, webNoteFrameWork, (double milliseconds, uint32_t refresh), {
     const log = window.quboxFrameWork;
-    if (log) log.push([Module['_webRunningPart'] ? Module['_webRunningPart']() : -1, milliseconds]);
+    if (log) log.push([Module['_webRunningPart'] ? Module['_webRunningPart']() : -1, milliseconds, refresh >>> 0]);
 });
 EM_JS(double, webSecondsSinceMidnight, (), {
     const now = new Date();
@@ -87,8 +88,9 @@ void WebMachine::frameBoundary() {
     showPicture();
     // The work since the previous boundary's wait ended: the show's frame,
     // the machine's picture, the music and the timer brought up to date.
-    if (workStartMs >= 0.0) webNoteFrameWork(emscripten_get_now() - workStartMs);
-    waitForRefresh(refreshes() + 1);
+    uint32_t now = refreshes();
+    if (workStartMs >= 0.0) webNoteFrameWork(emscripten_get_now() - workStartMs, now);
+    waitForRefresh(now + 1);
 }
 
 void WebMachine::waitForRefresh(uint32_t refresh) {
