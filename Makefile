@@ -86,7 +86,8 @@ web: build
 # the address, a missing picture, a damaged picture and a damaged module end
 # it with the console text and status of the desktop (the native capture
 # tool); a browser refusing the AudioContext ends it with the kit's error,
-# one without AudioWorklet or WebAssembly gets a sentence saying so; the page
+# one without AudioWorklet or WebAssembly, or with JavaScript off, gets a
+# sentence saying so; the Fullscreen button gives the focus back; the page
 # logs no error.
 test-browser: web
 	node tests/web/console_test.mjs
@@ -108,7 +109,8 @@ test-browser: web
 	  refuse:AudioContext open: "console:MIDAS Sound System" click ended:255 \
 	  "console:MIDAS error: Unable to open sound output: the browser refused 44100 Hz" \
 	  without:AudioWorkletNode open: "console:This browser offers no AudioWorklet here" \
-	  without:WebAssembly open: "console:This browser cannot run WebAssembly"
+	  without:WebAssembly open: "console:This browser cannot run WebAssembly" \
+	  noscript open: "page:The show needs JavaScript and WebAssembly."
 
 # The README's pictures of the page (docs/web/): the dialog, a part and
 # fullscreen on a wide screen, taken in headless Chromium and reduced to 256

@@ -31,6 +31,9 @@
 //   audio:off      no AudioContext is kept ("No sound" was chosen)
 //   without:NAME   the pages opened from now on lack the global NAME (a
 //                  browser without WebAssembly or AudioWorkletNode)
+//   noscript       the pages opened from now on run no script (a browser
+//                  with JavaScript off)
+//   page:TEXT      the page's own text (not the console) holds TEXT
 //   refuse:NAME    in the pages opened from now on, new NAME(...) throws
 //                  (a browser refusing an AudioContext at the rate asked)
 //   ended:STATUS   the show has ended (within 30 seconds) with that exit
@@ -202,7 +205,9 @@ for (const step of steps) {
     const [state, how = 'button'] = value.split(':');
     if (how === 'button') {
       const button = await middleOf('fullscreen');
-      await clickAt(button.x, button.y);
+        await clickAt(button.x, button.y);
+      const focus = await evaluate('document.activeElement ? document.activeElement.id : ""');
+      if (focus === 'fullscreen') fail('the Fullscreen button keeps the focus after a click');
     } else if (how === 'F11') {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 });
@@ -258,6 +263,11 @@ for (const step of steps) {
   if (kind === 'audio') await checkAudio(value);
   if (kind === 'without') {
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `delete window[${JSON.stringify(value)}];` });
+  }
+  if (kind === 'noscript') await send('Emulation.setScriptExecutionDisabled', { value: true });
+  if (kind === 'page') {
+    const text = await poll('document.body ? document.body.innerText : ""', (t) => (t || '').includes(value)) || '';
+    if (!text.includes(value)) fail(`the page lacks ${JSON.stringify(value)}: ${JSON.stringify(text)}`);
   }
   if (kind === 'refuse') {
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `window[${JSON.stringify(value)}] =
