@@ -29,6 +29,11 @@
 //                  heard frame agrees with the browser's output timestamp
 //   audio:RATE     the same, the context running at RATE Hz
 //   audio:off      no AudioContext is kept ("No sound" was chosen)
+//   sound          the samples the page sent to its worklet, from the first
+//                  sound on (up to 10 seconds), are those of the desktop's
+//                  rendering (NATIVE_BUILD/demo-capture --wav) to within the
+//                  rounding of libopenmpt where its render calls cut the
+//                  stream: 1 in at most 1 % of them
 //   without:NAME   the pages opened from now on lack the global NAME (a
 //                  browser without WebAssembly or AudioWorkletNode)
 //   noscript       the pages opened from now on run no script (a browser
@@ -91,6 +96,8 @@ const session = await openSession((path) => {
   return siteFile(variants[number], file === '' ? 'index.html' : file);
 });
 const { send, evaluate, poll, clickAt, errors } = session;
+// The page's sound probe (audio.js) runs from the start in every page.
+await send('Page.addScriptToEvaluateOnNewDocument', { source: 'window.quboxProbe = true;' });
 let failures = 0;
 function fail(text) {
   console.log(`FAIL: ${text}`);
@@ -173,7 +180,42 @@ async function checkAudio(expected) {
     `heard frame - output timestamp: mean ${(probe.sumMs / probe.count).toFixed(2)} ms, max |${probe.maxMs.toFixed(2)}| ms`,
     `over ${probe.count} refreshes; a row other than the one heard at ${probe.rowsOther} of ${probe.rows} refreshes,`,
     `at most ${probe.rowMaxMs.toFixed(2)} ms from it; queued ${(stats.queuedMin * 1000 / rate).toFixed(1)}..${(stats.queuedMax * 1000 / rate).toFixed(1)} ms;`,
-    `underruns ${stats.underruns} quanta; longest wait between blocks ${stats.longestGapMs.toFixed(0)} ms`);
+    `underruns ${stats.underruns} quanta; longest wait between blocks ${stats.longestGapMs.toFixed(0)} ms;`,
+    `rendering ${(probe.renderMs / (probe.renderedFrames / rate) / 70.086).toFixed(3)} ms per refresh`);
+}
+// The page's stream against the desktop's, from the first sample that is not
+// 0 on. libopenmpt rounds a little differently where its render calls cut
+// the stream: the page renders in 128-frame pieces as the desktop's audio
+// callback does, the capture tool per refresh; so 1 apart is allowed, in at
+// most 1 % of the samples.
+function checkSound(page) {
+  if (desktopBuild === undefined) return fail('sound needs --desktop=NATIVE_BUILD');
+  if (!(page.length >= 44100 * 2)) return fail(`the page sent ${page.length} samples of sound only`);
+  const folder = mkdtempSync(join(tmpdir(), 'qubox-sound-'));
+  try {
+    const wavPath = join(folder, 'show.wav');
+    spawnSync(join(desktopBuild, 'demo-capture'), ['--wav', wavPath],
+      { cwd: join(desktopBuild, 'show'), stdio: 'ignore', timeout: 120000 });
+    const wav = readFileSync(wavPath);
+    let at = 12;
+    while (at + 8 <= wav.length && wav.toString('latin1', at, at + 4) !== 'data') at += 8 + wav.readUInt32LE(at + 4);
+    const samples = new Int16Array(wav.buffer.slice(wav.byteOffset + at + 8, wav.byteOffset + wav.length));
+    const first = samples.findIndex((value) => value !== 0);
+    let apart = 0;
+    let farthest = first < 0 ? Infinity : 0;
+    for (let i = 0; i < page.length; ++i) {
+      const difference = Math.abs(page[i] - (first + i < samples.length ? samples[first + i] : Infinity));
+      if (difference !== 0) apart += 1;
+      farthest = Math.max(farthest, difference);
+    }
+    if (farthest > 1 || apart > page.length / 100) {
+      fail(`the page's sound differs from the desktop's: ${apart} of ${page.length} samples, by up to ${farthest}`);
+    } else {
+      console.log(`sound: ${page.length} samples from the first sound on, the desktop's; ${apart} of them 1 apart`);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 const plainText = (text) => text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
 
@@ -261,6 +303,18 @@ for (const step of steps) {
     if (first.sum === second.sum) fail('the picture did not change within a second');
   }
   if (kind === 'audio') await checkAudio(value);
+  if (kind === 'sound') {
+    // Ten seconds of sound sent (the music plays on meanwhile).
+    await poll('window.quboxAudio.sound.kept !== null && window.quboxAudio.sound.keptCount === window.quboxAudio.sound.kept.length',
+      (full) => full === true);
+    // As base64 of the 16-bit samples: one string crosses the protocol quickly.
+    const base64 = await evaluate(`(() => { const s = window.quboxAudio.sound;
+      const bytes = new Uint8Array(s.kept.buffer, 0, 2 * s.keptCount); let text = '';
+      for (let i = 0; i < bytes.length; i += 32768) text += String.fromCharCode(...bytes.subarray(i, i + 32768));
+      return btoa(text); })()`);
+    const bytes = Buffer.from(base64 || '', 'base64');
+    checkSound(new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + (bytes.length & ~1))));
+  }
   if (kind === 'without') {
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `delete window[${JSON.stringify(value)}];` });
   }

@@ -22,11 +22,25 @@
   // browser's own output timestamp.
   const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0 };
   let lastSendMs = null;
+  // While the test probes: the stream's first 10 seconds from its first
+  // sound on, for the comparison with the desktop's rendering.
+  const sound = { firstSound: -1, samples: 0, kept: null, keptCount: 0 };
+  function noteSound(samples, channels) {
+    if (sound.kept === null) sound.kept = new Int16Array(10 * 44100 * channels);
+    for (let i = 0; i < samples.length && sound.keptCount < sound.kept.length; ++i) {
+      if (sound.firstSound < 0 && samples[i] !== 0) sound.firstSound = sound.samples + i;
+      if (sound.firstSound >= 0) sound.kept[sound.keptCount++] = samples[i];
+    }
+    sound.samples += samples.length;
+  }
   const probe = {
-    on: false, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [],
+    // On from the start when the test has set window.quboxProbe.
+    on: window.quboxProbe === true, heard: -1, count: 0, maxMs: 0, sumMs: 0, sumAbsMs: 0, reports: [],
     // The music position (position x 64 + row) from each marker's stream
     // frame on, and the rows the show was given against the rows heard.
     markerFrames: [], markerRows: [], rows: 0, rowsOther: 0, rowMaxMs: 0,
+    // The main thread's time rendering the music, and the frames rendered.
+    renderMs: 0, renderedFrames: 0,
   };
 
   // The index of the newest marker at or before the stream frame, -1 if none.
@@ -173,12 +187,14 @@
       probe.reports.length = 0;
       probe.markerFrames.length = 0;
       probe.markerRows.length = 0;
+      Object.assign(sound, { firstSound: -1, samples: 0, kept: null, keptCount: 0 });
       if (node !== null) node.port.postMessage(id > 0 ? { type: 'stream', id } : { type: 'stop' });
     },
     send: function (id, channels, samples) {
       const nowMs = performance.now();
       if (lastSendMs !== null && nowMs - lastSendMs > stats.longestGapMs) stats.longestGapMs = nowMs - lastSendMs;
       lastSendMs = nowMs;
+      if (probe.on && id === streamId) noteSound(samples, channels);
       if (node !== null) node.port.postMessage({ type: 'block', id, channels, samples }, [samples.buffer]);
     },
     // The oldest of the reports not yet taken, at most count of them.
@@ -194,11 +210,14 @@
     },
     stats: stats,
     probe: probe,
+    sound: sound,
     // The browser test's check of the machine's heard frame: the frame the
     // browser's output timestamp names, through the worklet's reports.
-    // The markers of a block (stream frame, position, row, ...), while the
-    // test probes.
-    noteMarkers: function (values) {
+    // The markers of a block (stream frame, position, row, ...) and the
+    // milliseconds its rendering took, while the test probes.
+    noteMarkers: function (values, renderMs) {
+      probe.renderMs += renderMs;
+      probe.renderedFrames += values.length > 0 ? values[values.length - 3] - values[0] + 128 : 0;
       for (let i = 0; i + 2 < values.length; i += 3) {
         probe.markerFrames.push(values[i]);
         probe.markerRows.push(values[i + 1] * 64 + values[i + 2]);

@@ -71,8 +71,8 @@ EM_JS(void, webAudioCompare, (double heardFrame, int position, int row), {
 EM_JS(int, webAudioProbing, (), {
     return window.quboxAudio.probe.on ? 1 : 0;
 });
-EM_JS(void, webAudioProbeMarkers, (const double* values, int count), {
-    window.quboxAudio.noteMarkers(HEAPF64.subarray(values >> 3, (values >> 3) + count));
+EM_JS(void, webAudioProbeMarkers, (const double* values, int count, double renderMs), {
+    window.quboxAudio.noteMarkers(HEAPF64.subarray(values >> 3, (values >> 3) + count), renderMs);
 });
 // clang-format on
 
@@ -178,6 +178,7 @@ void WebAudioOutput::update() {
     // Remember the position at the start of every piece, so the position
     // heard is known to within a few milliseconds.
     bool probing = webAudioProbing() != 0;
+    double startMs = probing ? emscripten_get_now() : 0.0;
     probeMarkers.clear();
     auto mark = [&](int64_t at, const HeardPosition& position) {
         stream.pushMarker(at, position);
@@ -192,7 +193,9 @@ void WebAudioOutput::update() {
             mark(at + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
         }
     }
-    if (probing) webAudioProbeMarkers(probeMarkers.data(), static_cast<int>(probeMarkers.size()));
+    if (probing) {
+        webAudioProbeMarkers(probeMarkers.data(), static_cast<int>(probeMarkers.size()), emscripten_get_now() - startMs);
+    }
     webAudioSend(streamId, channels, block.data(), static_cast<int>(block.size()));
     stream.setSent(first + static_cast<int64_t>(frames));
 }
