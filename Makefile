@@ -78,11 +78,13 @@ web: build
 # page in headless Chromium: the setup dialog drawn in the console on the
 # canvas, a click starts the show, the canvas is lit, 4:3 and moving,
 # the sound plays (the desktop's samples) and the music clock follows it,
-# fullscreen by the button, a touch tap goes to the next part, - back, + five
-# times through all six parts, Escape ends it with the farewell in the
-# console, Play again opens the dialog anew; the grey mode from the address,
-# all grey, with fullscreen by F11 and a double click; "No sound" (no
-# AudioContext kept) and 48 kHz mono through the output; a refused switch in
+# also after the page's main thread was busy for half a second (an underrun,
+# and then a longer lead), fullscreen by the button, a touch tap goes to the
+# next part, - back, + five times through all six parts, Escape ends it with
+# the farewell in the console, Play again opens the dialog anew; the grey
+# mode from the address, all grey, with fullscreen by F11 and a double click;
+# "No sound" (no AudioContext kept) and 48 kHz mono through the output; a
+# refused switch in
 # the address, a missing picture, a damaged picture and a damaged module end
 # it with the console text and status of the desktop (the native capture
 # tool); a browser refusing the AudioContext ends it with the kit's error,
@@ -93,7 +95,7 @@ test-browser: web
 	node tests/web/console_test.mjs
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes audio sound shot:part \
+	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes audio sound stall:500 audio shot:part \
 	  fullscreen:on shot:fullscreen fullscreen:off tap part:1 key:- part:0 \
 	  key:+ part:1 key:+ part:2 key:+ part:3 key:+ part:4 key:+ part:5 \
 	  key:Escape console:quboz ended:0 lit shot:end again "console:MIDAS Sound System" key:Escape console:b. ended:0 \

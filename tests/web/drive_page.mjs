@@ -34,6 +34,9 @@
 //                  rendering (NATIVE_BUILD/demo-capture --wav) to within the
 //                  rounding of libopenmpt where its render calls cut the
 //                  stream: 1 in at most 1 % of them
+//   stall:MS       the page's main thread busy for MS ms: the worklet runs
+//                  dry (an underrun) and the music is then rendered further
+//                  ahead
 //   without:NAME   the pages opened from now on lack the global NAME (a
 //                  browser without WebAssembly or AudioWorkletNode)
 //   noscript       the pages opened from now on run no script (a browser
@@ -314,6 +317,14 @@ for (const step of steps) {
       return btoa(text); })()`);
     const bytes = Buffer.from(base64 || '', 'base64');
     checkSound(new Int16Array(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + (bytes.length & ~1))));
+  }
+  if (kind === 'stall') {
+    const before = await evaluate('window.quboxAudio.stats.underruns');
+    await evaluate(`(() => { const end = performance.now() + ${Number(value)}; while (performance.now() < end); })()`);
+    await sleep(2000);
+    const { stats, rate } = await evaluate('({ stats: window.quboxAudio.stats, rate: window.quboxAudio.latencies().rate })');
+    if (!(stats.underruns > before)) fail(`the main thread busy for ${value} ms gave no underrun`);
+    if (!(stats.queuedMax >= 0.38 * rate)) fail(`after an underrun the queue holds at most ${stats.queuedMax} frames`);
   }
   if (kind === 'without') {
     await send('Page.addScriptToEvaluateOnNewDocument', { source: `delete window[${JSON.stringify(value)}];` });

@@ -14,7 +14,7 @@
   let node = null;
   let state = 'none';     // none, loading, ready, failed
   let failure = '';
-  let offeredRate = 0;    // the dialog is up, at this mixing rate
+  let offeredRate = 0;    // the dialog shows the sound output at this rate (0: it does not)
   let streamId = 0;
   const reports = [];     // worklet reports not yet taken by the machine
   // What the browser test reads: underruns, the queue, the longest wait
@@ -22,8 +22,8 @@
   // browser's own output timestamp.
   const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0 };
   let lastSendMs = null;
-  // While the test probes: the stream's first 10 seconds from its first
-  // sound on, for the comparison with the desktop's rendering.
+  // While the test probes: the stream's first 10 seconds (at 44.1 kHz) from
+  // its first sound on, for the comparison with the desktop's rendering.
   const sound = { firstSound: -1, samples: 0, kept: null, keptCount: 0 };
   function noteSound(samples, channels) {
     if (sound.kept === null) sound.kept = new Int16Array(10 * 44100 * channels);

@@ -45,9 +45,11 @@ void StreamClock::reset() {
     reportCount = 0;
     markerCount = 0;
     sent = 0;
+    stallCount = 0;
 }
 
 void StreamClock::addReport(const WorkletReport& report) {
+    if (reportCount > 0 && !report.playing && reports[(reportCount - 1) % reports.size()].playing) ++stallCount;
     reports[reportCount % reports.size()] = report;
     ++reportCount;
 }

@@ -59,6 +59,8 @@ public:
     int64_t sentFrames() const { return sent; }
     // The stream frame at the given context frame; -1 before the stream began.
     int64_t streamFrameAt(int64_t contextFrame) const;
+    // How often the worklet ran dry after playing (underruns).
+    int stalls() const { return stallCount; }
 
     // The music position from the given stream frame on.
     void pushMarker(int64_t streamFrame, const HeardPosition& position);
@@ -77,4 +79,5 @@ private:
     std::array<Marker, 2048> markers{};
     std::size_t markerCount = 0;
     int64_t sent = 0;
+    int stallCount = 0;
 };

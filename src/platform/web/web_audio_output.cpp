@@ -169,7 +169,8 @@ void WebAudioOutput::update() {
     // The frame the context is playing now (before the first report: the
     // stream's start), and the lead kept ahead of it.
     int64_t playing = std::max<int64_t>(0, stream.streamFrameAt(contextFrameAt(contextClock.now(pageSeconds))));
-    int64_t target = playing + static_cast<int64_t>(leadSeconds * rate);
+    double lead = std::min(leadSeconds + leadStepSeconds * stream.stalls(), longestLeadSeconds);
+    int64_t target = playing + static_cast<int64_t>(lead * rate);
     int64_t first = stream.sentFrames();
     if (target <= first) return;
     int64_t pieces = (target - first + markerFrames - 1) / markerFrames;

@@ -43,8 +43,12 @@ public:
     // How far ahead of the context's playing point the music is rendered.
     // The main thread renders only when the show yields, and a part's set-up
     // runs for up to a quarter of a second without yielding on a busy
-    // machine. The lead costs no accuracy: the clock follows the reports.
+    // machine; a slower one that still runs dry gets 100 ms more after each
+    // underrun, up to a second. The lead costs no accuracy: the clock
+    // follows the reports.
     static constexpr double leadSeconds = 0.3;
+    static constexpr double leadStepSeconds = 0.1;
+    static constexpr double longestLeadSeconds = 1.0;
 
 private:
     // The worklet's reports and the context's clock, read from the page.

@@ -84,6 +84,12 @@ TEST(WebStreamClock, ReportsGiveTheStreamFrameWithWaitsAndUnderruns) {
     for (const auto& [contextFrame, streamFrame] : cases) {
         EXPECT_EQ(stream.streamFrameAt(contextFrame), streamFrame) << "context frame " << contextFrame;
     }
+    // Waiting for the first samples is no underrun; running dry is one.
+    EXPECT_EQ(stream.stalls(), 1);
+    stream.addReport({4000, 1500, true});
+    stream.addReport({4500, 2000, false});
+    stream.addReport({4600, 2000, false});
+    EXPECT_EQ(stream.stalls(), 2);
 
     // A quantum that ran dry part way: the stream goes no further than the
     // frame the next report holds at.
@@ -98,6 +104,7 @@ TEST(WebStreamClock, ReportsGiveTheStreamFrameWithWaitsAndUnderruns) {
     // A new stream forgets the old one's reports.
     stream.reset();
     EXPECT_EQ(stream.streamFrameAt(4000), -1);
+    EXPECT_EQ(stream.stalls(), 0);
 }
 
 TEST(WebStreamClock, MarkersGiveThePositionAtAStreamFrame) {
