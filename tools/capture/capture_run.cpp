@@ -128,8 +128,10 @@ public:
             wav = std::make_unique<WavWriter>(wavPath);
         }
         if (trace || video || !options.framesDir.empty()) {
-            // Eight pictures, the writer woken for four at a time.
-            queue = writerThreads ? std::make_unique<RefreshQueue>(8, displayWidth * displayHeight, 4)
+            // Four pictures, the writer woken for two at a time: a longer ring
+            // (eight, woken for four) made the show's copy into it cost 70%
+            // more, its pictures no longer in the nearer cache.
+            queue = writerThreads ? std::make_unique<RefreshQueue>(4, displayWidth * displayHeight, 2)
                                   : std::make_unique<RefreshQueue>(1, displayWidth * displayHeight);
             if (writerThreads) writer = std::thread([this] { writeRefreshes(); });
         }
