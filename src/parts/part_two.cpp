@@ -12,6 +12,7 @@
 #include "draw2d/blit.h"
 #include "image/image.h"
 #include "parts/part_common.h"
+#include "parts/part_two.h"
 #include "parts/parts.h"
 #include "parts/swarm_bob.h"
 #include "platform/console.h"
@@ -54,10 +55,34 @@ void drawSwarm(SwarmBob* bobs, uint8_t* intensity, float time) {
         });
 }
 
+// The remainders of every integer part a coordinate can have (its top 16
+// bits, signed) by 320 and by 200, keeping the dividend's sign, the second
+// times 320: the tiling looked up instead of divided out per pixel.
+struct TileRemainders {
+    int16_t column[65536];
+    int32_t rowStart[65536];
+    TileRemainders() {
+        for (int i = 0; i < 65536; ++i) {
+            const int32_t whole = static_cast<int16_t>(static_cast<uint16_t>(i));
+            column[i] = static_cast<int16_t>(whole % 320);
+            rowStart[i] = 320 * (whole % 200);
+        }
+    }
+};
+
+const TileRemainders& tileRemainders() {
+    static const TileRemainders remainders;
+    return remainders;
+}
+
+}  // namespace
+
 // The frame is its own texture: each pixel reads the frame at a rotated,
 // scaled position (16.16), tiled by remainders that keep the dividend's
 // sign, so pixels already rewritten in this pass are read back.
 void composePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC, int32_t stepS) {
+    const TileRemainders& tiles = tileRemainders();
+    uint32_t* pixels = frame;
     const uint32_t c = static_cast<uint32_t>(stepC);
     const uint32_t s = static_cast<uint32_t>(stepS);
     uint32_t rowU = 10485760u - 160u * s;
@@ -69,17 +94,17 @@ void composePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC,
         for (int x = 0; x < 320; ++x, ++k, u += s, v += c) {
             const int glow = intensity[k];
             if (glow != 0) {
-                frame[k] = ramp[glow];
+                pixels[k] = ramp[glow];
                 continue;
             }
-            const int32_t column = (static_cast<int32_t>(u) >> 16) % 320;
-            const int32_t row = (static_cast<int32_t>(v) >> 16) % 200;
-            int32_t m = column + 320 * row;
+            int32_t m = tiles.column[u >> 16] + tiles.rowStart[v >> 16];
             if (m < 0) m = 0;
-            frame[k] = (frame[m] >> 1) & 0x7F7F7Fu;
+            pixels[k] = (pixels[m] >> 1) & 0x7F7F7Fu;
         }
     }
 }
+
+namespace {
 
 }  // namespace
 

@@ -159,3 +159,27 @@ void referenceBlendSpriteMirrored(uint32_t* destination, const Image& picture, i
                                   int32_t destinationWidth) {
     blendTrueColour<true>(destination, picture, x, y, level, destinationWidth);
 }
+
+void referenceComposePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC, int32_t stepS) {
+    const uint32_t c = static_cast<uint32_t>(stepC);
+    const uint32_t s = static_cast<uint32_t>(stepS);
+    uint32_t rowU = 10485760u - 160u * s;
+    uint32_t rowV = 72089600u - 100u * c;
+    int k = 0;
+    for (int y = 0; y < 200; ++y, rowU += c, rowV -= s) {
+        uint32_t u = rowU;
+        uint32_t v = rowV;
+        for (int x = 0; x < 320; ++x, ++k, u += s, v += c) {
+            const int glow = intensity[k];
+            if (glow != 0) {
+                frame[k] = ramp[glow];
+                continue;
+            }
+            const int32_t column = (static_cast<int32_t>(u) >> 16) % 320;
+            const int32_t row = (static_cast<int32_t>(v) >> 16) % 200;
+            int32_t m = column + 320 * row;
+            if (m < 0) m = 0;
+            frame[k] = (frame[m] >> 1) & 0x7F7F7Fu;
+        }
+    }
+}

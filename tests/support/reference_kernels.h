@@ -23,3 +23,7 @@ void referenceBlendSprite(uint32_t* destination, const Image& picture, int32_t x
                           int32_t destinationWidth);
 void referenceBlendSpriteMirrored(uint32_t* destination, const Image& picture, int32_t x, int32_t y, float level,
                                   int32_t destinationWidth);
+
+// Part two's fed-back plane with a division (remainder) per pixel, on the
+// frame global.
+void referenceComposePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC, int32_t stepS);
