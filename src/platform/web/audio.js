@@ -199,14 +199,14 @@
     },
     // The oldest of the reports not yet taken, at most count of them.
     take: function (count) { return reports.splice(0, Math.min(count, reports.length)); },
-    // The page's clock, the context's clock and the output's latency, in
-    // seconds: the latency is the context's own (baseLatency, from the
-    // context to the system's audio) plus the system's (outputLatency, to
-    // the speaker), where the browser tells them.
+    // The page's clock, the context's clock, the output's latency and its
+    // burst, in seconds: the latency is the context's own (baseLatency, from
+    // the context to the system's audio, one burst) plus the system's
+    // (outputLatency, to the speaker), where the browser tells them.
     clock: function () {
-      if (context === null) return [performance.now() / 1000, 0, 0];
-      const latency = (context.baseLatency || 0) + (context.outputLatency || 0);
-      return [performance.now() / 1000, context.currentTime, latency];
+      if (context === null) return [performance.now() / 1000, 0, 0, 0];
+      const base = context.baseLatency || 0;
+      return [performance.now() / 1000, context.currentTime, base + (context.outputLatency || 0), base];
     },
     stats: stats,
     probe: probe,

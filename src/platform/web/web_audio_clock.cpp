@@ -9,9 +9,10 @@ namespace {
 
 // Sightings older than one to two seconds no longer count.
 constexpr double offsetBucketSeconds = 1.0;
-// The longest burst the context's clock is read ahead of its last value:
-// output callbacks come every 3 to 40 ms on current systems.
-constexpr double longestBurstSeconds = 0.05;
+// The output's burst when the browser does not tell it, and the range
+// believed: output callbacks come every 3 to 25 ms on current systems.
+constexpr double usualBurstSeconds = 0.025;
+constexpr double shortestBurstSeconds = 0.003;
 
 }  // namespace
 
@@ -38,7 +39,11 @@ void ContextClock::observe(double pageSeconds, double contextSeconds) {
 double ContextClock::now(double pageSeconds) const {
     if (!seen) return 0.0;
     double smooth = pageSeconds - std::min(offsetNow, offsetBefore);
-    return std::clamp(smooth, lastContext, lastContext + longestBurstSeconds);
+    return std::clamp(smooth, lastContext, lastContext + 2.0 * burst);
+}
+
+void ContextClock::setBurst(double seconds) {
+    burst = seconds > 0.0 ? std::clamp(seconds, shortestBurstSeconds, usualBurstSeconds) : usualBurstSeconds;
 }
 
 void StreamClock::reset() {

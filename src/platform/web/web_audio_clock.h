@@ -26,8 +26,12 @@ public:
     // One sighting: the page's clock and the context's currentTime, seconds.
     void observe(double pageSeconds, double contextSeconds);
     // The context time now, between bursts moved on with the page's clock;
-    // never behind the last value seen, nor more than one long burst ahead.
+    // never behind the last value seen, nor more than two bursts ahead (when
+    // the output's callbacks come late, its sound stops too).
     double now(double pageSeconds) const;
+    // The output's burst (its baseLatency, the time between two callbacks)
+    // where the browser tells it; 0 for not known (then 25 ms).
+    void setBurst(double seconds);
 
 private:
     // The smallest (page - context) offsets of this second and the last:
@@ -37,6 +41,7 @@ private:
     double offsetBefore = 0.0;
     double bucketStart = 0.0;
     double lastContext = 0.0;
+    double burst = 0.025;
     bool seen = false;
 };
 

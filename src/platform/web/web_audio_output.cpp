@@ -48,7 +48,7 @@ EM_JS(void, webAudioStart, (int id), {
 EM_JS(void, webAudioSend, (int id, int channels, const int16_t* samples, int count), {
     window.quboxAudio.send(id, channels, HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
-// Page seconds, context seconds, latency seconds.
+// Page seconds, context seconds, latency seconds, burst seconds.
 EM_JS(void, webAudioClock, (double* out), {
     HEAPF64.set(window.quboxAudio.clock(), out >> 3);
 });
@@ -137,10 +137,11 @@ void WebAudioOutput::stopPlayer() {
 }
 
 void WebAudioOutput::takeNews() {
-    double clock[3];
+    double clock[4];
     webAudioClock(clock);
     pageSeconds = clock[0];
     latencySeconds = clock[2];
+    contextClock.setBurst(clock[3]);
     contextClock.observe(clock[0], clock[1]);
     double taken[4 * reportBatch];
     int count = 0;

@@ -54,15 +54,20 @@ TEST(WebContextClock, ReadsTheBurstyClockSmoothlyWithDriftAndStalls) {
         EXPECT_LT(largestError(clock, context, 1.2, c.seconds), 0.0015) << "drift " << c.drift;
     }
 
-    // A stalled context (suspended by the browser): the reading goes no more
-    // than one long burst past the last value seen.
+    // A stalled context (suspended, or its callbacks late): the reading goes
+    // no more than two bursts past the last value seen, 25 ms each when the
+    // browser does not tell.
     BurstyContext context;
     ContextClock clock;
     largestError(clock, context, 0.2, 2.0);
     double last = context.current(2.0);
     clock.observe(2.0, last);
-    EXPECT_LE(clock.now(3.0), last + 0.05);
-    EXPECT_GE(clock.now(3.0), last);
+    EXPECT_DOUBLE_EQ(clock.now(3.0), last + 0.05);
+    clock.setBurst(0.01);
+    EXPECT_DOUBLE_EQ(clock.now(3.0), last + 0.02);
+    EXPECT_NEAR(clock.now(2.0001), context.smooth(2.0001) + 0.01, 0.0015);
+    clock.setBurst(0.0);
+    EXPECT_DOUBLE_EQ(clock.now(3.0), last + 0.05);
 
     // Before any sighting, 0; after a reset, the old sightings are gone.
     clock.reset();
