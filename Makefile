@@ -102,7 +102,7 @@ test-browser: web
 	  open:?-skateboardingisnotacrime "console:MIDAS Sound System" click part:0 lit changes grey \
 	  fullscreen:on:F11 fullscreen:off:dblclick key:Escape ended:0 \
 	  open: "console:MIDAS Sound System" key:ArrowRight key:Enter part:0 lit changes audio:off key:Escape ended:0 \
-	  open: "console:MIDAS Sound System" key:ArrowDown key:ArrowRight key:ArrowDown key:ArrowRight key:Enter \
+	  open: "console:MIDAS Sound System" key:ArrowDown key:ArrowRight key:ArrowDown key:ArrowRight wait:300 key:Enter \
 	  part:0 audio:48000 key:Escape ended:0 \
 	  "open:?-jamaikanbong&-nonsense" ended:desktop lit \
 	  open:missing=gfx/palmap.tga "console:MIDAS Sound System" click ended:desktop \

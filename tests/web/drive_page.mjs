@@ -164,6 +164,12 @@ async function checkAudio(expected) {
     fail(`the AudioContext is ${state}, not running`);
     return;
   }
+  // Made in the confirming gesture's event: it would start without the
+  // test's autoplay switch too.
+  const madeDuring = await evaluate('window.quboxAudio.stats.madeDuring');
+  if (!['keydown', 'click', 'pointerup', 'touchend'].includes(madeDuring)) {
+    fail(`the AudioContext was made outside a gesture (during ${madeDuring})`);
+  }
   await evaluate('window.quboxAudio.probe.on = true');
   // The music starts after the title.
   const first = await poll('window.quboxAudio.probe.heard', (frame) => frame >= 0);

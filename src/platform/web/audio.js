@@ -18,9 +18,10 @@
   let streamId = 0;
   const reports = [];     // worklet reports not yet taken by the machine
   // What the browser test reads: underruns, the queue, the longest wait
-  // between two blocks, and the comparison of the heard frame with the
+  // between two blocks, the event the context was made in (the browsers'
+  // autoplay rule wants a gesture), and the comparison of the heard frame with the
   // browser's own output timestamp.
-  const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0 };
+  const stats = { underruns: 0, queuedMin: Infinity, queuedMax: 0, reports: 0, longestGapMs: 0, madeDuring: null };
   let lastSendMs = null;
   // While the test probes: the stream's first 10 seconds (at 44.1 kHz) from
   // its first sound on, for the comparison with the desktop's rendering.
@@ -105,6 +106,9 @@
       failure = 'this browser has no AudioWorklet';
       return;
     }
+    // The event being handled, if any (the browser test checks that it is
+    // the confirming gesture).
+    stats.madeDuring = (window.event && window.event.type) || null;
     try {
       context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
     } catch (error) {
