@@ -78,7 +78,7 @@ web: build
 # page in headless Chromium: the setup dialog drawn in the console on the
 # canvas, a click starts the show, the canvas is lit, 4:3 and moving,
 # the sound plays (the desktop's samples) and the music clock follows it,
-# also after the page's main thread was busy for half a second (an underrun,
+# also after the page's main thread was busy for 0.8 s (an underrun,
 # and then a longer lead), fullscreen by the button, a touch tap goes to the
 # next part, - back, + five times through all six parts, Escape ends it with
 # the farewell in the console, Play again opens the dialog anew; the grey
@@ -95,7 +95,7 @@ test-browser: web
 	node tests/web/console_test.mjs
 	mkdir -p $(WEB_BUILD)/screenshots
 	node --experimental-websocket tests/web/drive_page.mjs --desktop=$(BUILD) $(WEB_BUILD)/site $(WEB_BUILD)/screenshots \
-	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes audio sound stall:500 audio shot:part \
+	  open: "console:MIDAS Sound System v0.7.b1 configuration" lit shot:dialog click part:0 lit changes audio sound stall:800 audio shot:part \
 	  fullscreen:on shot:fullscreen fullscreen:off tap part:1 key:- part:0 \
 	  key:+ part:1 key:+ part:2 key:+ part:3 key:+ part:4 key:+ part:5 \
 	  key:Escape console:quboz ended:0 lit shot:end again "console:MIDAS Sound System" key:Escape console:b. ended:0 \

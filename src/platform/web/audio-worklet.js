@@ -9,9 +9,10 @@
 //   {type: 'stop'}                        silence, nothing queued
 // Reports to the page, at each change between playing and waiting and
 // every 16 render quanta (46 ms at 44.1 kHz) in between:
-//   {id, contextFrame, streamFrame, playing, underruns, queued}
+//   {id, contextFrame, streamFrame, playing, received, underruns, queued}
 // "playing": from contextFrame on, stream frames streamFrame, streamFrame + 1,
 // ... are output; otherwise the stream is held at streamFrame (silence).
+// "received": the stream's frames received so far (it cannot play beyond).
 // "underruns": render quanta that ran out of samples since the stream
 // began; "queued": the frames waiting, after this quantum's.
 
@@ -24,6 +25,7 @@ class StreamProcessor extends AudioWorkletProcessor {
     this.queue = [];      // blocks: {samples, channels, offset (in frames)}
     this.queued = 0;      // frames in the queue
     this.streamFrame = 0; // the next stream frame to play
+    this.received = 0;    // stream frames received
     this.fed = false;     // the stream has had samples (waiting before them is no underrun)
     this.underruns = 0;
     this.wasPlaying = null;
@@ -37,6 +39,7 @@ class StreamProcessor extends AudioWorkletProcessor {
       this.queue = [];
       this.queued = 0;
       this.streamFrame = 0;
+      this.received = 0;
       this.fed = false;
       this.underruns = 0;
       this.wasPlaying = null;
@@ -44,6 +47,7 @@ class StreamProcessor extends AudioWorkletProcessor {
       const frames = message.samples.length / message.channels;
       this.queue.push({ samples: message.samples, channels: message.channels, offset: 0 });
       this.queued += frames;
+      this.received += frames;
       this.fed = true;
     }
   }
@@ -86,7 +90,7 @@ class StreamProcessor extends AudioWorkletProcessor {
     if (this.id !== 0 && (playing !== this.wasPlaying || this.quanta % reportEvery === 0)) {
       this.wasPlaying = playing;
       this.port.postMessage({
-        id: this.id, contextFrame: currentFrame, streamFrame: startFrame, playing,
+        id: this.id, contextFrame: currentFrame, streamFrame: startFrame, playing, received: this.received,
         underruns: this.underruns, queued: this.queued,
       });
     }

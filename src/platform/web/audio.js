@@ -239,10 +239,12 @@
       const heardTime = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
       const contextFrame = Math.floor(heardTime * context.sampleRate);
       let frame = -1;
+      const newest = probe.reports[probe.reports.length - 1];
       for (let i = probe.reports.length - 1; i >= 0; --i) {
         const report = probe.reports[i];
         if (report.contextFrame > contextFrame) continue;
         frame = report.playing ? report.streamFrame + (contextFrame - report.contextFrame) : report.streamFrame - 1;
+        frame = Math.min(frame, newest.received - 1);
         break;
       }
       if (frame < 0 || heardFrame < 0) return;

@@ -62,8 +62,10 @@ void StreamClock::addReport(const WorkletReport& report) {
 int64_t StreamClock::streamFrameAt(int64_t contextFrame) const {
     std::size_t kept = std::min(reportCount, reports.size());
     // The newest report at or before the frame, and the stream frame of the
-    // report after it (the stream never goes beyond that).
+    // report after it (the stream never goes beyond that, nor beyond what
+    // the worklet had).
     int64_t limit = sent;
+    if (kept > 0) limit = std::min(limit, reports[(reportCount - 1) % reports.size()].received);
     for (std::size_t i = 0; i < kept; ++i) {
         const WorkletReport& report = reports[(reportCount - 1 - i) % reports.size()];
         if (report.contextFrame > contextFrame) {

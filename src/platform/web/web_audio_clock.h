@@ -47,11 +47,13 @@ private:
 
 // What the worklet reports: from context frame contextFrame on, it played
 // stream frame streamFrame (and the ones after it, while playing), or held
-// the stream there, outputting silence (not playing).
+// the stream there, outputting silence (not playing); it had received the
+// stream's frames up to received (it cannot play beyond them).
 struct WorkletReport {
     int64_t contextFrame = 0;
     int64_t streamFrame = 0;
     bool playing = false;
+    int64_t received = 0;
 };
 
 class StreamClock {
@@ -62,7 +64,10 @@ public:
     // Frames of the stream handed to the worklet so far.
     void setSent(int64_t frames) { sent = frames; }
     int64_t sentFrames() const { return sent; }
-    // The stream frame at the given context frame; -1 before the stream began.
+    // The stream frame at the given context frame; -1 before the stream
+    // began. Never beyond what the newest report says the worklet had: when
+    // reports are late (the page's main thread was busy), the worklet may
+    // have run dry since.
     int64_t streamFrameAt(int64_t contextFrame) const;
     // How often the worklet ran dry after playing (underruns).
     int stalls() const { return stallCount; }

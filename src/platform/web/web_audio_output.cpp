@@ -52,13 +52,14 @@ EM_JS(void, webAudioSend, (int id, int channels, const int16_t* samples, int cou
 EM_JS(void, webAudioClock, (double* out), {
     HEAPF64.set(window.quboxAudio.clock(), out >> 3);
 });
-// Up to count reports as (id, context frame, stream frame, playing); answers
-// how many.
+// Up to count reports as (id, context frame, stream frame, playing,
+// received); answers how many.
 EM_JS(int, webAudioTake, (double* out, int count), {
     const taken = window.quboxAudio.take(count);
     for (let i = 0; i < taken.length; ++i) {
         const report = taken[i];
-        HEAPF64.set([report.id, report.contextFrame, report.streamFrame, report.playing ? 1 : 0], (out >> 3) + 4 * i);
+        HEAPF64.set([report.id, report.contextFrame, report.streamFrame, report.playing ? 1 : 0, report.received],
+                    (out >> 3) + 5 * i);
     }
     return taken.length;
 });
@@ -143,14 +144,15 @@ void WebAudioOutput::takeNews() {
     latencySeconds = clock[2];
     contextClock.setBurst(clock[3]);
     contextClock.observe(clock[0], clock[1]);
-    double taken[4 * reportBatch];
+    double taken[5 * reportBatch];
     int count = 0;
     do {
         count = webAudioTake(taken, reportBatch);
         for (int i = 0; i < count; ++i) {
-            const double* report = taken + 4 * i;
+            const double* report = taken + 5 * i;
             if (static_cast<int>(report[0]) != streamId) continue;
-            stream.addReport({static_cast<int64_t>(report[1]), static_cast<int64_t>(report[2]), report[3] != 0.0});
+            stream.addReport({static_cast<int64_t>(report[1]), static_cast<int64_t>(report[2]), report[3] != 0.0,
+                              static_cast<int64_t>(report[4])});
         }
     } while (count == reportBatch);
 }

@@ -77,10 +77,10 @@ TEST(WebContextClock, ReadsTheBurstyClockSmoothlyWithDriftAndStalls) {
 TEST(WebStreamClock, ReportsGiveTheStreamFrameWithWaitsAndUnderruns) {
     StreamClock stream;
     EXPECT_EQ(stream.streamFrameAt(100), -1);
-    stream.addReport({1000, 0, false});   // waiting for the first samples
-    stream.addReport({2000, 0, true});    // playing from context frame 2000
-    stream.addReport({3000, 1000, false}); // run dry: held at stream frame 1000
-    stream.addReport({3500, 1000, true});  // playing again
+    stream.addReport({1000, 0, false, 0});        // waiting for the first samples
+    stream.addReport({2000, 0, true, 1000});      // playing from context frame 2000
+    stream.addReport({3000, 1000, false, 1000});  // run dry: held at stream frame 1000
+    stream.addReport({3500, 1000, true, 6000});   // playing again
     stream.setSent(5000);
     const std::pair<int64_t, int64_t> cases[] = {
         {500, -1},  {1500, -1},   {2000, 0},    {2500, 500},   {2999, 999},
@@ -91,20 +91,29 @@ TEST(WebStreamClock, ReportsGiveTheStreamFrameWithWaitsAndUnderruns) {
     }
     // Waiting for the first samples is no underrun; running dry is one.
     EXPECT_EQ(stream.stalls(), 1);
-    stream.addReport({4000, 1500, true});
-    stream.addReport({4500, 2000, false});
-    stream.addReport({4600, 2000, false});
+    stream.addReport({4000, 1500, true, 6000});
+    stream.addReport({4500, 2000, false, 6000});
+    stream.addReport({4600, 2000, false, 6000});
     EXPECT_EQ(stream.stalls(), 2);
 
     // A quantum that ran dry part way: the stream goes no further than the
     // frame the next report holds at.
     StreamClock partial;
     partial.setSent(100000);
-    partial.addReport({2000, 0, true});
-    partial.addReport({2128, 100, false});
+    partial.addReport({2000, 0, true, 100});
+    partial.addReport({2128, 100, false, 100});
     EXPECT_EQ(partial.streamFrameAt(2050), 50);
     EXPECT_EQ(partial.streamFrameAt(2110), 99);
     EXPECT_EQ(partial.streamFrameAt(2200), 99);
+
+    // Reports late (the page was busy): the last one says playing, but the
+    // worklet had only 1000 frames then, and ran dry at them since, whatever
+    // was sent after.
+    StreamClock late;
+    late.addReport({2000, 0, true, 1000});
+    late.setSent(20000);
+    EXPECT_EQ(late.streamFrameAt(2500), 500);
+    EXPECT_EQ(late.streamFrameAt(40000), 999);
 
     // A new stream forgets the old one's reports.
     stream.reset();
