@@ -116,10 +116,6 @@ void composeBandPhase(const uint8_t* glowBuffer, const SwarmRamp& ramp, uint32_t
     present(frame, 0, 255.0f);
 }
 
-}  // namespace
-
-namespace {
-
 // One pixel k of the main phase from its source pixel: the frame's new
 // pixel written, the pixel to show returned.
 inline uint32_t mainPhasePixel(uint32_t* pixels, int k, uint32_t source, const uint8_t* shade, int glow,

@@ -104,10 +104,6 @@ void composePlane(const uint8_t* intensity, const uint32_t* ramp, int32_t stepC,
     }
 }
 
-namespace {
-
-}  // namespace
-
 void runPartTwo(int32_t endPosition, int32_t endRow) {
     std::vector<uint8_t> intensity(pixelCount);
     SwarmBob bobs[bobCount];

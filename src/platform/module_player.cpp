@@ -10,6 +10,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include "platform/dos_files.h"
+#include "platform/sound_kit.h"
 
 std::unique_ptr<ModulePlayer> ModulePlayer::load(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
@@ -67,4 +68,9 @@ std::size_t ModulePlayer::render(int16_t* out, std::size_t frames) {
 int32_t ModulePlayer::order() const { return module->get_current_order(); }
 int32_t ModulePlayer::pattern() const { return module->get_current_pattern(); }
 int32_t ModulePlayer::row() const { return module->get_current_row(); }
+
+HeardPosition ModulePlayer::position() const {
+    if (finished) return {soundPositionAfterEnd, 0, 0};
+    return {order(), pattern(), row()};
+}
 double ModulePlayer::durationSeconds() const { return module->get_duration_seconds(); }

@@ -3,10 +3,13 @@
 // renders it sample-exactly per refresh.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/machine.h"
 
 namespace openmpt {
 class module;
@@ -42,6 +45,9 @@ public:
     int32_t order() const;
     int32_t pattern() const;
     int32_t row() const;
+    // Order position, pattern and row playing now; once the module has
+    // ended, the position past every end mark.
+    HeardPosition position() const;
     double durationSeconds() const;
 
 private:
@@ -51,3 +57,24 @@ private:
     bool stereo = true;
     bool finished = false;
 };
+
+// Frames between two position markers of a sound output: about 3 ms at
+// 44.1 kHz, so the position heard is known to within a few milliseconds.
+constexpr int positionMarkerFrames = 128;
+
+// Renders frames of the player into out in pieces of positionMarkerFrames,
+// calling mark(sample, position) with the position at the start of each
+// piece (first is the sample number of out's first frame), and once more
+// where the module ends within a piece.
+template <typename Mark>
+void renderMarked(ModulePlayer& player, int16_t* out, std::size_t frames, int64_t first, Mark mark) {
+    const auto channels = static_cast<std::size_t>(player.channels());
+    for (std::size_t done = 0; done < frames; done += positionMarkerFrames) {
+        const std::size_t piece = std::min<std::size_t>(positionMarkerFrames, frames - done);
+        const int64_t at = first + static_cast<int64_t>(done);
+        mark(at, player.position());
+        const bool wasPlaying = !player.ended();
+        const std::size_t rendered = player.render(out + done * channels, piece);
+        if (wasPlaying && rendered < piece) mark(at + static_cast<int64_t>(rendered), player.position());
+    }
+}

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Frames between two position markers: about 3 ms at 44.1 kHz.
-constexpr int markerFrames = 128;
-
 bool isSoundCardDriver(const char* driver) {
     if (driver == nullptr) return false;
     return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
@@ -127,16 +124,11 @@ void AudioOutput::refresh(uint32_t refreshNow) {
     if (frames > 0) player->render(silentBuffer.data(), frames);
 }
 
-HeardPosition AudioOutput::playerPosition() const {
-    if (player->ended()) return {soundPositionAfterEnd, 0, 0};
-    return {player->order(), player->pattern(), player->row()};
-}
-
 HeardPosition AudioOutput::heard() {
     int64_t now = steadyNanoseconds();
     std::lock_guard<std::mutex> guard(lock);
     if (player == nullptr) return {};
-    if (device == 0) return playerPosition();
+    if (device == 0) return player->position();
     // The sample leaving the speaker: the start of the last block asked for,
     // moved on by the time since then, less what waits in the device.
     int64_t heardSample = lastBlockStart + (now - lastBlockTime) * rate / 1000000000 - latencyFrames;
@@ -168,18 +160,8 @@ void AudioOutput::fill(int16_t* out, int frames) {
     if (player == nullptr) {
         std::memset(out, 0, sizeof(int16_t) * static_cast<std::size_t>(frames) * channels);
     } else {
-        // Remember the position at the start of every small piece, so the
-        // position heard is known to within a few milliseconds.
-        for (int done = 0; done < frames; done += markerFrames) {
-            int piece = std::min(markerFrames, frames - done);
-            pushMarker(first + done, playerPosition());
-            bool wasPlaying = !player->ended();
-            std::size_t rendered = player->render(out + static_cast<std::size_t>(done) * channels,
-                                                  static_cast<std::size_t>(piece));
-            if (wasPlaying && rendered < static_cast<std::size_t>(piece)) {
-                pushMarker(first + done + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
-            }
-        }
+        renderMarked(*player, out, static_cast<std::size_t>(frames), first,
+                     [this](int64_t sample, const HeardPosition& position) { pushMarker(sample, position); });
     }
     samplesFed = first + frames;
     lastBlockTime = now;

@@ -66,7 +66,6 @@ private:
     static void feed(void* self, Uint8* stream, int length);
     void fill(int16_t* out, int frames);
     void pushMarker(int64_t sample, const HeardPosition& position);
-    HeardPosition playerPosition() const;
 
     std::atomic<SDL_AudioDeviceID> device{0};
     int rate = 44100;

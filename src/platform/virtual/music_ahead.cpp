@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/module_player.h"
-#include "platform/sound_kit.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ MusicAhead::MusicAhead(ModulePlayer& player, uint32_t current, uint64_t samplesR
       firstSamples(samplesRendered),
       rate(rate),
       channels(channels),
-      lastHeard(heardOf(player)),
+      lastHeard(player.position()),
       ring(ringRefreshes) {
     renderer = std::thread([this] { renderAhead(); });
 }
@@ -32,11 +31,6 @@ MusicAhead::~MusicAhead() {
     }
     rendererWakes.notify_one();
     renderer.join();
-}
-
-HeardPosition MusicAhead::heardOf(const ModulePlayer& player) {
-    if (player.ended()) return {soundPositionAfterEnd, 0, 0};
-    return {player.order(), player.pattern(), player.row()};
 }
 
 void MusicAhead::renderAhead() {
@@ -60,7 +54,7 @@ void MusicAhead::renderAhead() {
         samples = target;
         slot.samples.assign(slot.frames * static_cast<std::size_t>(channels), 0);
         player.render(slot.samples.data(), slot.frames);
-        slot.heard = heardOf(player);
+        slot.heard = player.position();
         bool wake;
         {
             std::lock_guard lock(mutex);

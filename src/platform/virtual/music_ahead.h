@@ -47,7 +47,6 @@ private:
     };
 
     void renderAhead();
-    static HeardPosition heardOf(const ModulePlayer& player);
 
     ModulePlayer& player;
     const uint32_t firstRefresh;

@@ -94,6 +94,5 @@ void VirtualMachine::stopPlayer() {
 HeardPosition VirtualMachine::heardPosition() {
     if (player == nullptr) return {};
     if (ahead) return ahead->heard();
-    if (player->ended()) return {soundPositionAfterEnd, 0, 0};
-    return {player->order(), player->pattern(), player->row()};
+    return player->position();
 }

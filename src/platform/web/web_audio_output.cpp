@@ -10,12 +10,9 @@
 #include <cstdlib>
 
 #include "platform/module_player.h"
-#include "platform/sound_kit.h"
 
 namespace {
 
-// Frames between two position markers: about 3 ms at 44.1 kHz.
-constexpr int markerFrames = 128;
 // The longest the browser may take to start the output once asked.
 constexpr int openWaitMilliseconds = 5000;
 // Worklet reports taken per call from the page.
@@ -161,11 +158,6 @@ int64_t WebAudioOutput::contextFrameAt(double seconds) const {
     return static_cast<int64_t>(std::floor(seconds * rate));
 }
 
-HeardPosition WebAudioOutput::playerPosition() const {
-    if (player->ended()) return {soundPositionAfterEnd, 0, 0};
-    return {player->order(), player->pattern(), player->row()};
-}
-
 void WebAudioOutput::update() {
     if (player == nullptr) return;
     takeNews();
@@ -176,8 +168,8 @@ void WebAudioOutput::update() {
     int64_t target = playing + static_cast<int64_t>(lead * rate);
     int64_t first = stream.sentFrames();
     if (target <= first) return;
-    int64_t pieces = (target - first + markerFrames - 1) / markerFrames;
-    auto frames = static_cast<std::size_t>(pieces * markerFrames);
+    int64_t pieces = (target - first + positionMarkerFrames - 1) / positionMarkerFrames;
+    auto frames = static_cast<std::size_t>(pieces * positionMarkerFrames);
     block.resize(frames * static_cast<std::size_t>(channels));
     // Remember the position at the start of every piece, so the position
     // heard is known to within a few milliseconds.
@@ -188,15 +180,7 @@ void WebAudioOutput::update() {
         stream.pushMarker(at, position);
         if (probing) probeMarkers.insert(probeMarkers.end(), {static_cast<double>(at), static_cast<double>(position.position), static_cast<double>(position.row)});
     };
-    for (std::size_t done = 0; done < frames; done += markerFrames) {
-        int64_t at = first + static_cast<int64_t>(done);
-        mark(at, playerPosition());
-        bool wasPlaying = !player->ended();
-        std::size_t rendered = player->render(block.data() + done * static_cast<std::size_t>(channels), markerFrames);
-        if (wasPlaying && rendered < static_cast<std::size_t>(markerFrames)) {
-            mark(at + static_cast<int64_t>(rendered), {soundPositionAfterEnd, 0, 0});
-        }
-    }
+    renderMarked(*player, block.data(), frames, first, mark);
     if (probing) {
         webAudioProbeMarkers(probeMarkers.data(), static_cast<int>(probeMarkers.size()), emscripten_get_now() - startMs);
     }

@@ -54,7 +54,6 @@ private:
     // The worklet's reports and the context's clock, read from the page.
     void takeNews();
     int64_t contextFrameAt(double seconds) const;
-    HeardPosition playerPosition() const;
 
     bool opened = false;
     int rate = 44100;

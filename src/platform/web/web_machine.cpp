@@ -170,6 +170,5 @@ void WebMachine::stopPlayer() {
 HeardPosition WebMachine::heardPosition() {
     if (player == nullptr) return {};
     if (audio.isOpen()) return audio.heard();
-    if (player->ended()) return {soundPositionAfterEnd, 0, 0};
-    return {player->order(), player->pattern(), player->row()};
+    return player->position();
 }
